@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Release and starts the game in a window.
+# Arguments after -- go to the game, e.g. ./run.sh -- --scene Practice --stadium beach
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target topcorner assets
+[ "${1:-}" = "--" ] && shift
+exec ./build/topcorner "$@"

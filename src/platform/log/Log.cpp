@@ -1,0 +1,56 @@
+#include "platform/log/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace tc::log {
+namespace {
+bool gQuiet = false;
+Capture* gCapture = nullptr;
+std::mutex gMutex;  // worker threads (remote config) log too
+
+const char* prefix(Level level) {
+  switch (level) {
+    case Level::Info: return "info";
+    case Level::Warning: return "warning";
+    case Level::Error: return "error";
+  }
+  return "";
+}
+}  // namespace
+
+void write(Level level, std::string_view line) {
+  std::lock_guard lock(gMutex);
+  for (Capture* c = gCapture; c; c = c->_outer) c->_lines.push_back({level, std::string(line)});
+  if (!gQuiet) std::fprintf(stderr, "[%s] %.*s\n", prefix(level), int(line.size()), line.data());
+}
+
+void info(std::string_view line) { write(Level::Info, line); }
+void warning(std::string_view line) { write(Level::Warning, line); }
+void error(std::string_view line) { write(Level::Error, line); }
+void setQuiet(bool quiet) { gQuiet = quiet; }
+
+Capture::Capture() {
+  std::lock_guard lock(gMutex);
+  _outer = gCapture;
+  gCapture = this;
+}
+
+Capture::~Capture() {
+  std::lock_guard lock(gMutex);
+  gCapture = _outer;
+}
+
+bool Capture::contains(std::string_view text) const {
+  for (const auto& l : _lines)
+    if (l.text == text) return true;
+  return false;
+}
+
+bool Capture::contains(Level level, std::string_view text) const {
+  for (const auto& l : _lines)
+    if (l.level == level && l.text == text) return true;
+  return false;
+}
+
+}  // namespace tc::log
