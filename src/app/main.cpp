@@ -1,0 +1,191 @@
+// topcorner: the game in a window, or headless with a fixed frame time.
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/events/Events.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Store.h"
+#include "platform/window/Window.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  long frames = -1;  // -1: until the window closes (headless: 600)
+  std::optional<double> dt;
+  uint64_t seed = 1;
+  std::string dataDir;
+  std::string scene = "Practice";
+  std::string events;
+  std::string screenshot;
+  std::string pointer;
+  int width = 1280, height = 720;
+};
+
+void usage() {
+  std::puts(
+      "usage: topcorner [options]\n"
+      "  --headless          no window, no GPU, no sound device\n"
+      "  --frames N          stop after N frames\n"
+      "  --dt S              fixed frame time in seconds (default 1/60 headless)\n"
+      "  --seed N            seed of the game's random source\n"
+      "  --data-dir DIR      where the settings store lives\n"
+      "  --scene NAME        first scene\n"
+      "  --events FILE       every static event raised, one JSON object a line (- for stdout)\n"
+      "  --pointer FILE      pointer script driving the pointer\n"
+      "  --screenshot FILE   write the last frame as PNG (window only)\n"
+      "  --size WxH          screen size in pixels");
+}
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "topcorner: %s\n", why.c_str());
+  std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) fail("missing value after " + a);
+      return argv[++i];
+    };
+    auto number = [&](const std::string& v) {
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end) fail("not a number for " + a + ": " + v);
+      return d;
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--frames") o.frames = long(number(value()));
+    else if (a == "--dt") o.dt = number(value());
+    else if (a == "--seed") o.seed = uint64_t(number(value()));
+    else if (a == "--data-dir") o.dataDir = value();
+    else if (a == "--scene") o.scene = value();
+    else if (a == "--events") o.events = value();
+    else if (a == "--pointer") o.pointer = value();
+    else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--size") {
+      std::string v = value();
+      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
+        fail("--size wants WxH, got " + v);
+    } else if (a == "--help" || a == "-h") {
+      usage();
+      std::exit(0);
+    } else {
+      fail("unknown option " + a + " (see --help)");
+    }
+  }
+  if (o.dt && *o.dt <= 0) fail("--dt must be positive");
+  return o;
+}
+
+// --events: one line per raised static event.
+FILE* gEvents = nullptr;
+void traceEvent(std::string_view name, std::string_view args) {
+  std::fprintf(gEvents, "{\"frame\": %llu, \"t\": %.6g, \"name\": \"%.*s\", \"args\": %.*s}\n",
+               static_cast<unsigned long long>(tc::Time::frameCount()), tc::Time::time(), int(name.size()),
+               name.data(), int(args.size()), args.data());
+}
+
+// Commits the settings store at the end of a frame that changed it, and on pause and quit.
+class StoreCommit : public tc::System {
+ public:
+  explicit StoreCommit(tc::Settings& s) : _s(s) {}
+  void endOfFrame() override {
+    if (_s.dirty()) _s.commit();
+  }
+  void applicationPause(bool) override { _s.commit(); }
+  void applicationQuit() override { _s.commit(); }
+
+ private:
+  tc::Settings& _s;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o = parse(argc, argv);
+  tc::Random::seed(o.seed);
+
+  if (!o.events.empty()) {
+    gEvents = o.events == "-" ? stdout : std::fopen(o.events.c_str(), "w");
+    if (!gEvents) fail("cannot write " + o.events);
+    tc::setEventTracer(traceEvent);
+  }
+
+  tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
+  tc::Settings::setCurrent(&settings);
+  StoreCommit storeCommit(settings);
+
+  tc::Engine& engine = tc::Engine::get();
+  tc::PointerScript script;
+  if (!o.pointer.empty()) {
+    if (auto err = tc::PointerScript::load(o.pointer, script)) fail(*err);
+    engine.addSystem(&script);  // before the input system: it feeds what the latch reads
+  }
+  tc::InputSystem input;
+  engine.addSystem(&input);
+  engine.addSystem(&storeCommit);
+
+  scenes::SceneOptions sceneOptions;
+  sceneOptions.firstScene = o.scene;
+  scenes::registerAll(sceneOptions);
+  if (!engine.hasScene(o.scene)) fail("no scene named " + o.scene);
+
+  std::unique_ptr<tc::Window> window;
+  if (o.headless) {
+    tc::Input::setScreenSize(o.width, o.height);
+  } else {
+    tc::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.vsync = !o.dt;  // a fixed frame time is for repeatable runs, not for the display
+    wo.useMouse = o.pointer.empty();
+    window = tc::Window::open(wo);
+    if (!window) return 1;
+  }
+
+  engine.loadSceneNow(o.scene);
+
+  const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
+  const double fixedDt = o.dt.value_or(1.0 / 60.0);
+  auto last = std::chrono::steady_clock::now();
+  for (long f = 0; frames < 0 || f < frames; ++f) {
+    if (window && !window->pollEvents()) break;
+    double dt = fixedDt;
+    if (window && !o.dt) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (f == 0) dt = fixedDt;
+    }
+    if (window) {
+      glViewport(0, 0, window->width(), window->height());
+      glClearColor(0.53f, 0.74f, 0.92f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    engine.frame(float(dt));
+    if (window) {
+      const bool last = frames >= 0 && f == frames - 1;
+      if (last && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) return 1;
+      window->swap();
+    }
+  }
+  engine.applicationQuit();
+  if (gEvents && gEvents != stdout) std::fclose(gEvents);
+  if (gEvents) std::fflush(gEvents);
+  return 0;
+}
