@@ -475,6 +475,11 @@ void Engine::performSceneLoad(const std::string& name) {
     if (go->activeInHierarchy() && !go->destroyRequested()) wake(*go);
 }
 
+float Engine::fixedStepAlpha() const {
+  const double step = timeState().fixedDeltaTime;
+  return float(std::clamp(_accumulator / step, 0.0, 1.0));
+}
+
 std::vector<GameObject*> Engine::objects() const {
   std::vector<GameObject*> out;
   out.reserve(_objects.size());

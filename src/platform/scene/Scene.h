@@ -130,6 +130,16 @@ class Transform {
   // Bumped whenever this transform's world pose may have changed.
   uint64_t version() const { return _version; }
 
+  // Drawing may show a transform at another pose than the simulation's (physics
+  // interpolates bodies between steps). The override holds for this frame's render.
+  void setRenderOverride(const glm::mat4& world) {
+    _renderOverride = world;
+    _hasRenderOverride = true;
+  }
+  void clearRenderOverride() { _hasRenderOverride = false; }
+  // World matrix for drawing: the nearest override above, composed with local poses.
+  glm::mat4 renderMatrix() const;
+
  private:
   friend class Engine;
   void markDirty();
@@ -143,6 +153,8 @@ class Transform {
   mutable glm::mat4 _world{1};
   mutable bool _worldDirty = true;
   uint64_t _version = 0;
+  glm::mat4 _renderOverride{1};
+  bool _hasRenderOverride = false;
 };
 
 // Quaternion from Euler degrees, applied z first, then x, then y.
@@ -369,6 +381,10 @@ class Engine {
   // Every live object, in creation order.
   std::vector<GameObject*> objects() const;
   size_t objectCount() const { return _objects.size(); }
+
+  // How far game time has run past the last fixed step, as a fraction of a step
+  // (0..1): drawing interpolates bodies by it.
+  float fixedStepAlpha() const;
 
   // Destroys everything and resets time: a fresh engine for tests.
   void reset();

@@ -62,6 +62,14 @@ const glm::mat4& Transform::localToWorld() const {
   return _world;
 }
 
+glm::mat4 Transform::renderMatrix() const {
+  if (_hasRenderOverride) return _renderOverride;
+  if (!_parent) return localToWorld();
+  const glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                          glm::scale(glm::mat4(1), _localScale);
+  return _parent->renderMatrix() * local;
+}
+
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {

@@ -1,0 +1,37 @@
+#include "platform/assets/Assets.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tc::assets {
+namespace {
+std::string defaultRoot() {
+  if (const char* env = std::getenv("TC_ASSETS_DIR"); env && *env) return env;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return (exe.parent_path() / "assets").string();
+  return "assets";
+}
+std::string& rootRef() {
+  static std::string r = defaultRoot();
+  return r;
+}
+}  // namespace
+
+const std::string& root() { return rootRef(); }
+void setRoot(std::string dir) { rootRef() = std::move(dir); }
+
+std::string file(std::string_view resource, std::string_view extension) {
+  std::string p = root();
+  p += '/';
+  p += resource;
+  p += extension;
+  return p;
+}
+
+bool exists(std::string_view resource, std::string_view extension) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file(resource, extension), ec);
+}
+
+}  // namespace tc::assets

@@ -1,0 +1,16 @@
+#pragma once
+// Where the game's resources live. A resource path has no extension
+// ("Sound/whistle", "Textures/grass"); each loader adds its own.
+#include <string>
+#include <string_view>
+
+namespace tc::assets {
+
+// Defaults to $TC_ASSETS_DIR, else "assets" beside the executable.
+const std::string& root();
+void setRoot(std::string dir);
+// root + "/" + resource + extension, e.g. file("Sound/whistle", ".wav").
+std::string file(std::string_view resource, std::string_view extension);
+bool exists(std::string_view resource, std::string_view extension);
+
+}  // namespace tc::assets
