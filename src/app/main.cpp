@@ -100,20 +100,6 @@ void traceEvent(std::string_view name, std::string_view args) {
                name.data(), int(args.size()), args.data());
 }
 
-// Commits the settings store at the end of a frame that changed it, and on pause and quit.
-class StoreCommit : public tc::System {
- public:
-  explicit StoreCommit(tc::Settings& s) : _s(s) {}
-  void endOfFrame() override {
-    if (_s.dirty()) _s.commit();
-  }
-  void applicationPause(bool) override { _s.commit(); }
-  void applicationQuit() override { _s.commit(); }
-
- private:
-  tc::Settings& _s;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +114,7 @@ int main(int argc, char** argv) {
 
   tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
   tc::Settings::setCurrent(&settings);
-  StoreCommit storeCommit(settings);
+  tc::SettingsCommit storeCommit;
 
   tc::Engine& engine = tc::Engine::get();
   tc::PointerScript script;

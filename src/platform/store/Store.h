@@ -64,3 +64,18 @@ class Settings {
 };
 
 }  // namespace tc
+
+#include "platform/scene/Scene.h"
+
+namespace tc {
+
+// Commits the current settings at the end of every frame that changed them,
+// and on application pause and quit.
+class SettingsCommit : public System {
+ public:
+  void endOfFrame() override;
+  void applicationPause(bool paused) override;
+  void applicationQuit() override;
+};
+
+}  // namespace tc
