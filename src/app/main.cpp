@@ -1,6 +1,4 @@
 // topcorner: the game in a window, or headless with a fixed frame time.
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/tween/Tween.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
 #include "platform/window/Window.h"
@@ -32,6 +36,7 @@ struct Options {
   std::string screenshot;
   std::string pointer;
   int width = 1280, height = 720;
+  scenes::SceneOptions sceneOptions;
 };
 
 void usage() {
@@ -46,7 +51,11 @@ void usage() {
       "  --events FILE       every static event raised, one JSON object a line (- for stdout)\n"
       "  --pointer FILE      pointer script driving the pointer\n"
       "  --screenshot FILE   write the last frame as PNG (window only)\n"
-      "  --size WxH          screen size in pixels");
+      "  --size WxH          screen size in pixels\n"
+      "  --stadium NAME      ground, street or beach\n"
+      "  --ball N            ball skin 0..3\n"
+      "  --wall              practice against the wall\n"
+      "  --keeper-level N    practice keeper level 0..12");
 }
 
 [[noreturn]] void fail(const std::string& why) {
@@ -81,6 +90,18 @@ Options parse(int argc, char** argv) {
       std::string v = value();
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
         fail("--size wants WxH, got " + v);
+    } else if (a == "--stadium") {
+      o.sceneOptions.stadium = value();
+      if (o.sceneOptions.stadium != "ground" && o.sceneOptions.stadium != "street" && o.sceneOptions.stadium != "beach")
+        fail("--stadium wants ground, street or beach");
+    } else if (a == "--ball") {
+      o.sceneOptions.ball = int(number(value()));
+      if (o.sceneOptions.ball < 0 || o.sceneOptions.ball > 3) fail("--ball wants 0..3");
+    } else if (a == "--wall") {
+      o.sceneOptions.wall = true;
+    } else if (a == "--keeper-level") {
+      o.sceneOptions.keeperLevel = int(number(value()));
+      if (o.sceneOptions.keeperLevel < 0 || o.sceneOptions.keeperLevel > 12) fail("--keeper-level wants 0..12");
     } else if (a == "--help" || a == "-h") {
       usage();
       std::exit(0);
@@ -124,14 +145,17 @@ int main(int argc, char** argv) {
   }
   tc::InputSystem input;
   engine.addSystem(&input);
-  engine.addSystem(&storeCommit);
+  // Animators that drive colliders step before the physics world does.
+  engine.addSystem(&tc::AnimatorSystem::instance());
+  engine.addSystem(&tc::PhysicsSystem::instance());
+  engine.addSystem(&tc::TweenSystem::instance());
+  engine.addSystem(&tc::AudioSystem::instance());
 
-  scenes::SceneOptions sceneOptions;
-  sceneOptions.firstScene = o.scene;
-  scenes::registerAll(sceneOptions);
+  scenes::registerAll(o.sceneOptions);
   if (!engine.hasScene(o.scene)) fail("no scene named " + o.scene);
 
   std::unique_ptr<tc::Window> window;
+  std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
   if (o.headless) {
     tc::Input::setScreenSize(o.width, o.height);
   } else {
@@ -142,7 +166,11 @@ int main(int argc, char** argv) {
     wo.useMouse = o.pointer.empty();
     window = tc::Window::open(wo);
     if (!window) return 1;
+    renderer = std::make_unique<tc::Renderer>();
+    engine.addSystem(renderer.get());
+    tc::Audio::startDevice();
   }
+  engine.addSystem(&storeCommit);
 
   engine.loadSceneNow(o.scene);
 
@@ -158,11 +186,6 @@ int main(int argc, char** argv) {
       last = now;
       if (f == 0) dt = fixedDt;
     }
-    if (window) {
-      glViewport(0, 0, window->width(), window->height());
-      glClearColor(0.53f, 0.74f, 0.92f, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
     engine.frame(float(dt));
     if (window) {
       const bool last = frames >= 0 && f == frames - 1;
@@ -171,7 +194,9 @@ int main(int argc, char** argv) {
     }
   }
   engine.applicationQuit();
-  if (gEvents && gEvents != stdout) std::fclose(gEvents);
+  engine.reset();  // scene objects go while the GL context is still there
+  if (renderer) engine.removeSystem(renderer.get());
   if (gEvents) std::fflush(gEvents);
+  if (gEvents && gEvents != stdout) std::fclose(gEvents);
   return 0;
 }

@@ -6,7 +6,10 @@ namespace scenes {
 
 // Command-line choices that shape the scenes (set by the app before the first load).
 struct SceneOptions {
-  std::string firstScene = "Practice";
+  std::string stadium = "ground";  // ground, street or beach
+  int ball = 0;                    // ball skin 0..3
+  bool wall = false;               // practice against the wall
+  int keeperLevel = 6;             // practice keeper level
 };
 
 void registerAll(const SceneOptions& options);

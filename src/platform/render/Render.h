@@ -32,13 +32,6 @@ bool bindMesh(const Mesh& mesh);
 void bindTexture(const Texture& texture);
 }  // namespace detail
 
-// A half-line; direction is normalised.
-struct Ray {
-  glm::vec3 origin{0};
-  glm::vec3 direction{0, 0, 1};
-  glm::vec3 point(float distance) const { return origin + direction * distance; }
-};
-
 // An axis-aligned box, metres.
 struct Bounds {
   glm::vec3 min{0};

@@ -157,6 +157,13 @@ class Transform {
   bool _hasRenderOverride = false;
 };
 
+// A half-line in world space; shared by cameras (touches to rays) and physics (ray casts).
+struct Ray {
+  glm::vec3 origin{0};
+  glm::vec3 direction{0, 0, 1};  // unit length where a camera made it
+  glm::vec3 point(float distance) const { return origin + direction * distance; }
+};
+
 // Quaternion from Euler degrees, applied z first, then x, then y.
 glm::quat eulerToQuat(const glm::vec3& degrees);
 // Euler degrees (each in [0, 360)) of a rotation, inverse of eulerToQuat.

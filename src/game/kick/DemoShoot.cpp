@@ -1,0 +1,65 @@
+#include "game/kick/DemoShoot.h"
+
+#include "game/camera/CameraManager.h"
+#include "game/core/RunAfter.h"
+#include "game/keeper/GoalKeeper.h"
+#include "game/keeper/GoalKeeperHorizontalFly.h"
+#include "game/keeper/GoalKeeperLevel.h"
+#include "game/kick/GoalDetermine.h"
+#include "game/kick/ShootAI.h"
+#include "game/kick/SlowMotion.h"
+#include "game/wall/Wall.h"
+
+tc::Ref<DemoShoot> DemoShoot::share;
+
+tc::Routine DemoShoot::applyInitialLevel() {
+  co_await tc::WaitForEndOfFrame{};
+  if (GoalKeeperLevel::share) GoalKeeperLevel::share->setLevel(initialGKLevel);
+}
+
+void DemoShoot::Reset(bool shouldRandomNewPos) {
+  if (ShootAI::shareAI) {
+    if (shouldRandomNewPos) ShootAI::shareAI->reset();
+    else ShootAI::shareAI->reset(ShootAI::shareAI->BallPositionX(), ShootAI::shareAI->BallPositionZ());
+  }
+  if (SlowMotion::share) SlowMotion::share->reset();
+  if (auto* fly = GoalKeeperHorizontalFly::share.get()) {
+    fly->_postSaveMoveDurationDeltaTime = 0;
+    fly->justFinishSaving = false;
+    fly->_isShoot = false;
+  }
+  if (GoalKeeper::share) GoalKeeper::share->reset();
+  if (GoalDetermine::share) GoalDetermine::share->_goalCheck = false;  // an unfinished kick gets no verdict
+  if (Wall::share) {
+    Wall::share->setIsWall(_isWallKick);
+    if (_isWallKick && Shoot::share && Shoot::share->_ball)
+      Wall::share->setWall(Shoot::share->_ball->transform().position());
+  }
+  if (CameraManager::share) CameraManager::share->reset();
+}
+
+void DemoShoot::setIsWallKick(bool value) {
+  _isWallKick = value;
+  if (!Wall::share) return;
+  Wall::share->setIsWall(value);
+  if (value && Shoot::share && Shoot::share->_ball) Wall::share->setWall(Shoot::share->_ball->transform().position());
+}
+
+void AutoResetAfterShootFinish::start() {
+  _randomNewPos = true;
+  GoalDetermine::EventFinishShoot.add(this, &AutoResetAfterShootFinish::OnShootFinished);
+  Shoot::EventDidPrepareNewTurn.add(this, &AutoResetAfterShootFinish::OnNewTurn);
+}
+
+void AutoResetAfterShootFinish::onDestroy() {
+  GoalDetermine::EventFinishShoot.remove(this, &AutoResetAfterShootFinish::OnShootFinished);
+  Shoot::EventDidPrepareNewTurn.remove(this, &AutoResetAfterShootFinish::OnNewTurn);
+}
+
+void AutoResetAfterShootFinish::OnShootFinished(bool, Area) {
+  RunAfter::runAfter(&gameObject(), [self = tc::Ref<AutoResetAfterShootFinish>(this)] {
+    if (self && DemoShoot::share) DemoShoot::share->Reset(self->_randomNewPos);
+  }, resetAfter);
+}
+
+void AutoResetAfterShootFinish::OnNewTurn() { RunAfter::removeTasks(&gameObject()); }

@@ -1,0 +1,69 @@
+#pragma once
+// The kick controller of every match scene: a Shoot that the computer can also
+// use. A computer kick builds a quadratic Bezier path from the ball to a point
+// in the goal mouth (height, side and bend drawn within bands set by the
+// distance, the side, a difficulty and a curve level) and steers the ball's
+// velocity along it every frame until the ball nears the goal.
+#include <vector>
+
+#include "game/kick/Shoot.h"
+#include "platform/anim/Anim.h"
+#include "platform/tween/Tween.h"
+
+enum class Direction : int32_t { Left = 0, Right = 1, Both = 2 };
+
+// One row of the height table, world units.
+struct DataShootAI {
+  float _distance;  // of the ball from the goal centre
+  float _yMid_Min, _yEnd_Min_When_Mid_Min, _yEnd_Max_When_Mid_Min;
+  float _yMid_Max, _yEnd_Min_When_Mid_Max, _yEnd_Max_When_Mid_Max;
+};
+
+// One empty marker object per point of the last computer path.
+class MyMultiSelection : public tc::Component {
+ public:
+  std::vector<tc::Ref<tc::GameObject>> _gos;
+  int count = 0;
+};
+
+class ShootAI : public Shoot {
+ public:
+  static tc::Ref<ShootAI> shareAI;
+  static tc::StaticEvent<float> EventChangeCurveRange;
+
+  std::vector<glm::vec3> _ballPath;  // index 0 is nearest the goal
+  int _index = 0;
+  bool _isShootByAI = false;
+  tc::Ref<MyMultiSelection> _multiSelection;
+  float _remainTimeToNextPointZ = 0;
+  float yVelocityTarget = 0;
+  float _maxLeft = 0, _maxRight = 0;
+  float _curveLevel = 0;     // 0..1, how strongly computer kicks bend; scene value
+  float _difficulty = 0.5f;  // 0..1, how close to the posts they are aimed; scene value
+  bool willBeShootByUser = true;
+  Direction _shootDirection = Direction::Both;
+  std::vector<glm::vec3> _debugPath;
+  tc::Ease easeType = tc::Ease::EaseInOutCubic;
+  tc::AnimationCurve _animationCurve;  // bend room by distance, over [0, 1]; scene value
+  std::vector<DataShootAI> dataShootAI = defaultHeightTable();
+  // Shown and edited by the tuning panel only.
+  float yEnd = 2.36f;
+  float yMiddle = 2.8f;
+
+  void shoot() { shoot(_shootDirection, _curveLevel, _difficulty); }
+  void shoot(Direction shootDirection, float curveLevel, float difficulty);
+  std::vector<glm::vec3> createPath(Direction direction, float curveLevel, float difficulty, glm::vec3 ballPostion);
+  static glm::vec3 findPointInPathAtZ(tc::Ease ease, const std::vector<glm::vec3>& points, int slide, float z);
+  // Samples of the eased Bezier curve of `points` with `slide` slices (slide + 2 points).
+  static std::vector<glm::vec3> sampleCurve(tc::Ease ease, const std::vector<glm::vec3>& points, int slide);
+  static std::vector<DataShootAI> defaultHeightTable();
+
+  void goalEvent(bool isGoal, Area area) override;
+  void reset() override;
+  void reset(float x, float z) override;
+
+ protected:
+  void awake() override;
+  void start() override;
+  void update() override;
+};

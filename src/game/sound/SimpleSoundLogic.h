@@ -1,0 +1,15 @@
+#pragma once
+// Turns the match events into sound effects.
+#include "game/core/Area.h"
+#include "platform/scene/Scene.h"
+
+class SimpleSoundLogic : public tc::Component {
+ public:
+  void OnShoot();
+  void OnBallHitGK();
+  void OnGoal(bool isGoal, Area area);
+
+ protected:
+  void start() override;
+  void onDestroy() override;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The shared match set: pitch, goal, net, markers and zones, the ball under its
+// frame, the judge, the ball target, slow motion, cameras, light and sound.
+// Dimensions in metres: goal line z = 0, posts' inner faces at x = +-3.66,
+// bar underside at y = 2.44, back of the net at z = 2.
+#include <string>
+
+#include "platform/scene/Scene.h"
+
+class Shoot;
+
+namespace scenes {
+
+struct MatchSetDef {
+  std::string stadium = "ground";  // ground, street or beach
+  int ball = 0;                    // ball skin
+  bool keeper = true;
+  bool wall = true;                // a wall pool in the scene (shown only when a turn asks)
+};
+
+struct MatchSet {
+  tc::GameObject* ball = nullptr;        // carries the kick controller
+  tc::GameObject* ballFrame = nullptr;
+  tc::GameObject* mainCamera = nullptr;
+  tc::GameObject* backCamera = nullptr;
+  tc::GameObject* keeper = nullptr;      // null without a keeper
+  Shoot* shoot = nullptr;
+};
+
+// Builds the set; `shoot` is the kick controller (a Shoot or a ShootAI) added to
+// the ball before anything else is wired.
+MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball));
+
+}  // namespace scenes
