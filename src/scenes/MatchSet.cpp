@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "scenes/Layers.h"
+#include "scenes/Rigs.h"
 
 namespace scenes {
 
@@ -242,6 +243,9 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   auto* switcher = cameras->gameObject().addComponent<SwitchCamera>();
   switcher->_cameraFront = set.mainCamera;
   switcher->_cameraBack = set.backCamera;
+
+  if (def.keeper) buildKeeper(set, def);
+  if (def.wall) buildWall(set, def);
 
   GameObject* sound = object("SoundManager", {0, 0, 0});
   sound->addComponent<SoundManager>();

@@ -19,6 +19,7 @@ void buildPractice(const SceneOptions& o) {
   MatchSetDef def;
   def.stadium = o.stadium;
   def.ball = o.ball;
+  def.keeper = o.withKeeper;
   buildMatchSet(def, addShootAI);
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();

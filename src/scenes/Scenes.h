@@ -10,6 +10,7 @@ struct SceneOptions {
   int ball = 0;                    // ball skin 0..3
   bool wall = false;               // practice against the wall
   int keeperLevel = 6;             // practice keeper level
+  bool withKeeper = true;          // tests of the kick alone leave the keeper out
 };
 
 void registerAll(const SceneOptions& options);

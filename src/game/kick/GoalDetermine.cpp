@@ -82,7 +82,8 @@ void GoalDetermine::update() {
   }
   if (p.z > _posPrev.z) {
     _count2 = 0;
-    const glm::vec3 v = Shoot::share && Shoot::share->_ball ? Shoot::share->_ball->velocity() : glm::vec3(0);
+    const auto* body = _ball->getComponent<tc::Rigidbody>();
+    const glm::vec3 v = body ? body->velocity() : glm::vec3(0);
     const float s = glm::dot(v, v);
     _distance = 10;
     if (s < 0.3f) _distance = 0;

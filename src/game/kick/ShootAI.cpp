@@ -159,7 +159,9 @@ glm::vec3 ShootAI::findPointInPathAtZ(tc::Ease ease, const std::vector<glm::vec3
 }
 
 void ShootAI::update() {
-  if (GoalKeeperHorizontalFly::share && GoalKeeperHorizontalFly::share->_isAIControl && willBeShootByUser) {
+  // Without a keeper in the scene nobody but the computer keeps goal.
+  const bool computerKeeps = !GoalKeeperHorizontalFly::share || GoalKeeperHorizontalFly::share->_isAIControl;
+  if (computerKeeps && willBeShootByUser) {
     Shoot::update();
     return;
   }

@@ -161,10 +161,10 @@ void PointerScript::beginFrame() {
     } else if (state == 1) {
       const float k = float(std::clamp((now - s.t0) / (s.t1 - s.t0), 0.0, 1.0));
       Input::move(s.p0 + (s.p1 - s.p0) * k);
-      if (now >= s.t1) {
-        Input::release(s.p1);
-        state = 2;
-      }
+      if (now >= s.t1) state = 3;  // the last point is held for a frame, like a finger
+    } else if (state == 3) {
+      Input::release(s.p1);
+      state = 2;
     }
   }
 }

@@ -75,7 +75,7 @@ class PointerScript : public System {
   std::vector<Event> _events;  // sorted by time
   std::vector<Swipe> _swipes;
   size_t _next = 0;
-  std::vector<int> _swipeState;  // 0 waiting, 1 pressed, 2 done
+  std::vector<int> _swipeState;  // 0 waiting, 1 moving, 3 releasing, 2 done
 };
 
 }  // namespace tc

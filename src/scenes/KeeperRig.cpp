@@ -1,0 +1,7 @@
+#include "scenes/Rigs.h"
+
+namespace scenes {
+
+void buildKeeper(MatchSet&, const MatchSetDef&) {}
+
+}  // namespace scenes

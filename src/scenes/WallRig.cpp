@@ -1,0 +1,7 @@
+#include "scenes/Rigs.h"
+
+namespace scenes {
+
+void buildWall(MatchSet&, const MatchSetDef&) {}
+
+}  // namespace scenes
