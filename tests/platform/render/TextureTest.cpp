@@ -1,0 +1,85 @@
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "platform/assets/Assets.h"
+
+namespace tc::test {
+namespace {
+
+class TextureTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    before = assets::root();
+    dir = std::filesystem::temp_directory_path() / ("tc_render_tex_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Textures");
+    assets::setRoot(dir.string());
+  }
+  void TearDown() override {
+    assets::setRoot(before);
+    std::filesystem::remove_all(dir);
+    RenderTest::TearDown();
+  }
+  std::string before;
+  std::filesystem::path dir;
+};
+
+TEST_F(TextureTest, MissingFilesGiveNullAndOneWarning) {
+  log::Capture capture;
+  EXPECT_EQ(Texture::load("Textures/none"), nullptr);
+  EXPECT_EQ(Texture::load("Textures/none"), nullptr);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0].level, log::Level::Warning);
+  EXPECT_THAT(capture.lines()[0].text, testing::HasSubstr("Textures/none.png"));
+  // A material simply has no texture then.
+  Material m;
+  m.mainTexture = Texture::load("Textures/none");
+  EXPECT_EQ(m.mainTexture, nullptr);
+}
+
+TEST_F(TextureTest, PngLoadsBottomRowFirstAndIsSharedByPath) {
+  // 2x2: top row red, green; bottom row blue, white (as stored in the file, top first).
+  const unsigned char file[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  const std::string path = (dir / "Textures" / "quads.png").string();
+  ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, file, 8), 0);
+  auto t = Texture::load("Textures/quads");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 2);
+  EXPECT_EQ(t->height(), 2);
+  EXPECT_EQ(t->path(), "Textures/quads");
+  EXPECT_EQ(t->pixel(0, 0), glm::vec4(0, 0, 1, 1));  // bottom-left
+  EXPECT_EQ(t->pixel(1, 1), glm::vec4(0, 1, 0, 1));  // top-right
+  EXPECT_EQ(Texture::load("Textures/quads"), t);
+  // Defaults: repeat and mipmapped.
+  EXPECT_EQ(t->wrap, Texture::Wrap::Repeat);
+  EXPECT_TRUE(t->mipmaps);
+  EXPECT_EQ(t->filter, Texture::Filter::Trilinear);
+  // Once no one holds it, a load reads the file again.
+  t.reset();
+  const unsigned char changed[] = {9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255};
+  ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, changed, 8), 0);
+  auto again = Texture::load("Textures/quads");
+  ASSERT_TRUE(again);
+  EXPECT_NEAR(again->pixel(0, 1).r, 9 / 255.0f, 1e-6f);
+}
+
+TEST_F(TextureTest, FromPixelsChecksTheSizeAndSetPixelsBumpsTheVersion) {
+  log::Capture capture;
+  EXPECT_EQ(Texture::fromPixels(2, 2, std::vector<uint8_t>(15)), nullptr);
+  EXPECT_EQ(Texture::fromPixels(0, 1, {}), nullptr);
+  auto t = Texture::fromPixels(1, 2, {10, 20, 30, 40, 50, 60, 70, 80});
+  ASSERT_TRUE(t);
+  EXPECT_NEAR(t->pixel(0, 1).r, 50 / 255.0f, 1e-6f);
+  EXPECT_EQ(t->pixel(5, -3), t->pixel(0, 0));  // clamped
+  const uint64_t v = t->version();
+  t->setPixels({1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_GT(t->version(), v);
+  t->setPixels({1, 2, 3});  // wrong size: kept as it was
+  EXPECT_NEAR(t->pixel(0, 0).r, 1 / 255.0f, 1e-6f);
+  EXPECT_EQ(Texture::white()->pixel(0, 0), glm::vec4(1));
+}
+
+}  // namespace
+}  // namespace tc::test
