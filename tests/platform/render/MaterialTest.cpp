@@ -40,7 +40,9 @@ TEST_F(RenderTest, ShaderNamesResolveAndUnknownOnesFallBackWithOneLine) {
     EXPECT_EQ(m.shader(), "Diffuse") << unknown;
     ASSERT_EQ(capture.lines().size(), 1u) << unknown;
     EXPECT_EQ(capture.lines()[0].level, log::Level::Warning);
-    EXPECT_THAT(capture.lines()[0].text, testing::HasSubstr("'" + std::string(unknown) + "'"));
+    std::string quoted = "'";
+    quoted.append(unknown).append("'");
+    EXPECT_THAT(capture.lines()[0].text, testing::HasSubstr(quoted));
     EXPECT_EQ(Material::findShader(unknown), nullptr);
   }
 }

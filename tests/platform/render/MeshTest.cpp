@@ -63,7 +63,9 @@ TEST_F(RenderTest, PrimitiveTrianglesAreClockwiseFromOutside) {
       ASSERT_GT(glm::length(face), 0) << "degenerate triangle " << i / 3;
       const glm::vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
       ASSERT_GT(glm::dot(face, n), 0) << "triangle " << i / 3 << " winds against its normals";
-      if (s.convex) ASSERT_GT(glm::dot(face, (a + b + c) / 3.0f - centre), 0) << "triangle " << i / 3 << " faces in";
+      if (s.convex) {
+        ASSERT_GT(glm::dot(face, (a + b + c) / 3.0f - centre), 0) << "triangle " << i / 3 << " faces in";
+      }
     }
   }
   // The flat ones face where they say.
