@@ -73,6 +73,16 @@ struct PhysicsMaterial {
   static PhysicsMaterial body();       // keeper and wall players
 };
 
+// A ball's size, weight and air drag, for its SphereCollider and Rigidbody.
+struct BallBody {
+  float radius = 0.16f;      // metres
+  float mass = 0.43f;        // kilograms
+  float drag = 0.1f;         // per second: air slows a 25 m/s kick by about 2.5 m/s a second
+  float angularDrag = 0.2f;  // per second: spin fades by a fifth a second
+
+  static BallBody football() { return {}; }
+};
+
 // Transient: the pointers hold for the callback only (the objects may be
 // destroyed at the end of the frame).
 struct ContactPoint {
