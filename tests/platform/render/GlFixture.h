@@ -15,35 +15,19 @@ class GlTest : public RenderTest {
  protected:
   static constexpr int kWidth = 320, kHeight = 240;
 
-  static void SetUpTestSuite() { openWindow(kWidth, kHeight, true); }
-  // vsync off lets a measuring run draw as fast as it can.
-  static void openWindow(int w, int h, bool vsync) {
-    if (!std::getenv("DISPLAY")) return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
-    window() = SDL_CreateWindow("render test", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window()) return;
-    context() = SDL_GL_CreateContext(window());
-    if (context()) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
-  }
-  static void TearDownTestSuite() {
-    if (context()) SDL_GL_DeleteContext(context());
-    if (window()) SDL_DestroyWindow(window());
-    context() = nullptr;
-    window() = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // What window the test wants; a different one from the last test's is opened anew.
+  virtual glm::ivec2 windowSize() const { return {kWidth, kHeight}; }
+  virtual bool vsync() const { return true; }  // off lets a measuring run draw flat out
+  virtual bool gles() const { return false; }  // GLES 3.0 (the phones' API) instead of GL 3.3 core
+
+  static void TearDownTestSuite() { closeWindow(); }
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
-    ASSERT_NE(context(), nullptr) << "a display but no GL 3.3 core context: " << SDL_GetError();
+    openWindow(windowSize(), vsync(), gles());
+    ASSERT_NE(context(), nullptr) << "a display but no GL context: " << SDL_GetError();
     RenderTest::SetUp();
+    capture = std::make_unique<log::Capture>();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window(), &w, &h);
     Input::setScreenSize(w, h);
@@ -55,6 +39,41 @@ class GlTest : public RenderTest {
     Engine::get().removeSystem(renderer.get());
     RenderTest::TearDown();  // objects and their GL copies go while the renderer lives
     renderer.reset();
+    // Shaders that do not build, or a target the driver refuses, say so in the log.
+    for (const auto& line : capture->lines())
+      EXPECT_NE(line.level, log::Level::Error) << line.text;
+    for (const auto& line : capture->lines()) EXPECT_NE(line.level, log::Level::Warning) << line.text;
+    capture.reset();
+  }
+
+  static void openWindow(glm::ivec2 size, bool vsync, bool es) {
+    struct Kind {
+      glm::ivec2 size;
+      bool vsync, es;
+    };
+    static Kind open{};
+    if (window() && open.size == size && open.vsync == vsync && open.es == es) return;
+    closeWindow();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    window() = SDL_CreateWindow("render test", 0, 0, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window()) return;
+    context() = SDL_GL_CreateContext(window());
+    if (context()) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    open = {size, vsync, es};
+  }
+  static void closeWindow() {
+    if (context()) SDL_GL_DeleteContext(context());
+    if (window()) SDL_DestroyWindow(window());
+    if (window()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context() = nullptr;
+    window() = nullptr;
   }
 
   int width() const { return Input::screenWidth(); }
@@ -81,6 +100,7 @@ class GlTest : public RenderTest {
   }
 
   std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<log::Capture> capture;
 };
 
 inline void expectColor(glm::vec3 got, glm::vec3 want, float eps = 0.03f) {

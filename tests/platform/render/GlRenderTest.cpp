@@ -5,18 +5,21 @@ namespace {
 
 constexpr glm::vec3 kSky{0.2f, 0.4f, 0.8f};
 
-class GlRenderTest : public GlTest {
+// Every picture is checked on desktop GL 3.3 core and on GLES 3.0, as on the phones.
+class GlRenderTest : public GlTest, public testing::WithParamInterface<bool> {
  protected:
+  bool gles() const override { return GetParam(); }
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(epoxy_is_desktop_gl(), !GetParam());
     RenderSettings::skyMode = SkyMode::SolidColor;
     RenderSettings::skyColor = kSky;
   }
   std::shared_ptr<Material> unlit(glm::vec4 c) { return Material::create("Unlit/Texture", c); }
 };
 
-TEST_F(GlRenderTest, RedBoxInFrontOfTheCameraOnTheSky) {
+TEST_P(GlRenderTest, RedBoxInFrontOfTheCameraOnTheSky) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   addMesh(Mesh::box(), unlit({1, 0, 0, 1}), {0, 0, 5});
   draw();
@@ -36,7 +39,7 @@ TEST_F(GlRenderTest, RedBoxInFrontOfTheCameraOnTheSky) {
   expectColor(pixel(2, height() - 2), kSky);
 }
 
-TEST_F(GlRenderTest, BoxOnPlusXIsOnTheRightAndPlusYAtTheTop) {
+TEST_P(GlRenderTest, BoxOnPlusXIsOnTheRightAndPlusYAtTheTop) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   addMesh(Mesh::box(glm::vec3(1.5f)), unlit({1, 0, 0, 1}), {3, 0, 8});
   addMesh(Mesh::box(glm::vec3(1.5f)), unlit({0, 1, 0, 1}), {0, 2.5f, 8});
@@ -51,7 +54,7 @@ TEST_F(GlRenderTest, BoxOnPlusXIsOnTheRightAndPlusYAtTheTop) {
   expectColor(pixel(int(green.x), height() - int(green.y)), kSky);
 }
 
-TEST_F(GlRenderTest, OnlyFrontFacesDrawUnlessDoubleSided) {
+TEST_P(GlRenderTest, OnlyFrontFacesDrawUnlessDoubleSided) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   // A quad faces -z, toward this camera; turned half round it shows its back.
   auto* front = addMesh(Mesh::quad(glm::vec2(2)), unlit({1, 0, 0, 1}), {-1.2f, 0, 5});
@@ -67,7 +70,7 @@ TEST_F(GlRenderTest, OnlyFrontFacesDrawUnlessDoubleSided) {
   expectColor(pixel(int(b.x), int(b.y)), {0, 1, 0});
 }
 
-TEST_F(GlRenderTest, NearerSurfacesHideFartherOnesWhateverTheOrder) {
+TEST_P(GlRenderTest, NearerSurfacesHideFartherOnesWhateverTheOrder) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   addMesh(Mesh::box(), unlit({0, 1, 0, 1}), {0, 0, 4});
   addMesh(Mesh::box(glm::vec3(3)), unlit({1, 0, 0, 1}), {0, 0, 9});
@@ -75,7 +78,7 @@ TEST_F(GlRenderTest, NearerSurfacesHideFartherOnesWhateverTheOrder) {
   expectColor(centre(), {0, 1, 0});
 }
 
-TEST_F(GlRenderTest, TransparentAndAdditiveBlendOverWhatIsBehind) {
+TEST_P(GlRenderTest, TransparentAndAdditiveBlendOverWhatIsBehind) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   RenderSettings::skyColor = {0, 0, 1};
   auto glass = Material::create("Unlit/Transparent", {1, 0, 0, 1});
@@ -96,7 +99,7 @@ TEST_F(GlRenderTest, TransparentAndAdditiveBlendOverWhatIsBehind) {
   expectColor(centre(), {0, 1, 0});
 }
 
-TEST_F(GlRenderTest, TransparentSurfacesDrawFarToNear) {
+TEST_P(GlRenderTest, TransparentSurfacesDrawFarToNear) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   RenderSettings::skyColor = {0, 0, 0};
   auto nearGlass = Material::create("Transparent/Diffuse", {1, 0, 0, 0.5f});
@@ -109,7 +112,7 @@ TEST_F(GlRenderTest, TransparentSurfacesDrawFarToNear) {
   expectColor(centre(), {0.5f, 0.25f, 0}, 0.04f);
 }
 
-TEST_F(GlRenderTest, TextureUvsAreNotMirroredAndOffsetShifts) {
+TEST_P(GlRenderTest, TextureUvsAreNotMirroredAndOffsetShifts) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   // Left texel red, right texel green; bottom row first.
   auto tex = Texture::fromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
@@ -131,7 +134,7 @@ TEST_F(GlRenderTest, TextureUvsAreNotMirroredAndOffsetShifts) {
   expectColor(centre(), {0, 0, 1});
 }
 
-TEST_F(GlRenderTest, FogBlendsDistantSurfacesIntoItsColour) {
+TEST_P(GlRenderTest, FogBlendsDistantSurfacesIntoItsColour) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   addMesh(Mesh::box(glm::vec3(20)), unlit({1, 0, 0, 1}), {0, 0, 60});
   RenderSettings::fog = true;
@@ -151,7 +154,7 @@ TEST_F(GlRenderTest, FogBlendsDistantSurfacesIntoItsColour) {
   expectColor(centre(), {1, 0, 0});
 }
 
-TEST_F(GlRenderTest, CastersDarkenTheGroundUnderThem) {
+TEST_P(GlRenderTest, CastersDarkenTheGroundUnderThem) {
   RenderSettings::shadowCenter = {0, 0, 0};
   Camera* cam = makeCamera({0, 10, -0.01f}, {0, 0, 0});  // looking straight down
   auto ground = addMesh(Mesh::plane(glm::vec2(20)), Material::create("Diffuse", {0.5f, 0.5f, 0.5f, 1}), {0, 0, 0});
@@ -183,7 +186,7 @@ TEST_F(GlRenderTest, CastersDarkenTheGroundUnderThem) {
   expectColor(pixel(int(inShadow.x), int(inShadow.y)), bright, 0.03f);
 }
 
-TEST_F(GlRenderTest, StatsCountWhatWasDrawnAndSkipWhatIsOutOfView) {
+TEST_P(GlRenderTest, StatsCountWhatWasDrawnAndSkipWhatIsOutOfView) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   auto box = Mesh::box();
   auto m = unlit({1, 0, 0, 1});
@@ -200,7 +203,7 @@ TEST_F(GlRenderTest, StatsCountWhatWasDrawnAndSkipWhatIsOutOfView) {
   EXPECT_EQ(s.triangles, 1 + 24);  // the sky is one big triangle
 }
 
-TEST_F(GlRenderTest, SeveralMaterialsDrawTheirSubmeshes) {
+TEST_P(GlRenderTest, SeveralMaterialsDrawTheirSubmeshes) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   // Two quads side by side, each its own submesh.
   auto mesh = std::make_shared<Mesh>();
@@ -218,7 +221,7 @@ TEST_F(GlRenderTest, SeveralMaterialsDrawTheirSubmeshes) {
   EXPECT_EQ(Renderer::stats().drawCalls, 1 + 2);
 }
 
-TEST_F(GlRenderTest, CamerasDrawByDepthIntoTheirViewports) {
+TEST_P(GlRenderTest, CamerasDrawByDepthIntoTheirViewports) {
   Camera* left = makeCamera();
   left->rect = {0, 0, 0.5f, 1};
   left->clearFlags = CameraClear::SolidColor;
@@ -241,7 +244,7 @@ TEST_F(GlRenderTest, CamerasDrawByDepthIntoTheirViewports) {
   EXPECT_EQ(Renderer::stats().cameras, 3);
 }
 
-TEST_F(GlRenderTest, SkyGradientRunsFromHorizonToTop) {
+TEST_P(GlRenderTest, SkyGradientRunsFromHorizonToTop) {
   RenderSettings::skyMode = SkyMode::Gradient;
   RenderSettings::skyTopColor = {0, 0, 1};
   RenderSettings::skyHorizonColor = {1, 1, 1};
@@ -258,7 +261,7 @@ TEST_F(GlRenderTest, SkyGradientRunsFromHorizonToTop) {
   EXPECT_LT(pixel(width() / 2, 0).b, 0.7f);             // darker below the horizon
 }
 
-TEST_F(GlRenderTest, TrailsAndParticlesDraw) {
+TEST_P(GlRenderTest, TrailsAndParticlesDraw) {
   makeCamera({0, 0, 0}, {0, 0, 1});
   RenderSettings::skyColor = {0, 0, 0};
   auto* mover = GameObject::create("Trail");
@@ -289,7 +292,7 @@ TEST_F(GlRenderTest, TrailsAndParticlesDraw) {
   EXPECT_GT(pixel(int(at.x), int(at.y)).g, 0.8f);
 }
 
-TEST_F(GlRenderTest, OverlaysRunAfterThePictureWithTheScreenSize) {
+TEST_P(GlRenderTest, OverlaysRunAfterThePictureWithTheScreenSize) {
   makeCamera();
   int calls = 0, seenW = 0, seenH = 0;
   glm::vec3 under(0);
@@ -313,6 +316,9 @@ TEST_F(GlRenderTest, OverlaysRunAfterThePictureWithTheScreenSize) {
   draw();
   EXPECT_EQ(calls, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Api, GlRenderTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Gles30" : "Gl33"; });
 
 }  // namespace
 }  // namespace tc::test

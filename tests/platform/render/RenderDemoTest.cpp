@@ -16,9 +16,8 @@ namespace {
 
 class RenderDemo : public GlTest {
  protected:
-  static void SetUpTestSuite() {
-    if (std::getenv("TC_RENDER_DEMO")) openWindow(1280, 720, false);
-  }
+  glm::ivec2 windowSize() const override { return {1280, 720}; }
+  bool vsync() const override { return false; }
   void SetUp() override {
     if (!std::getenv("TC_RENDER_DEMO")) GTEST_SKIP() << "set TC_RENDER_DEMO to a folder to run the demo";
     GlTest::SetUp();
