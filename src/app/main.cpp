@@ -55,6 +55,7 @@ void usage() {
       "  --stadium NAME      ground, street or beach\n"
       "  --ball N            ball skin 0..3\n"
       "  --wall              practice against the wall\n"
+      "  --tuning            open the tuning panel at start\n"
       "  --keeper-level N    practice keeper level 0..12");
 }
 
@@ -99,6 +100,8 @@ Options parse(int argc, char** argv) {
       if (o.sceneOptions.ball < 0 || o.sceneOptions.ball > 3) fail("--ball wants 0..3");
     } else if (a == "--wall") {
       o.sceneOptions.wall = true;
+    } else if (a == "--tuning") {
+      o.sceneOptions.tuning = true;
     } else if (a == "--keeper-level") {
       o.sceneOptions.keeperLevel = int(number(value()));
       if (o.sceneOptions.keeperLevel < 0 || o.sceneOptions.keeperLevel > 12) fail("--keeper-level wants 0..12");

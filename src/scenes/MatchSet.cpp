@@ -244,6 +244,7 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   switcher->_cameraFront = set.mainCamera;
   switcher->_cameraBack = set.backCamera;
 
+  buildStadium(set, def);
   if (def.keeper) buildKeeper(set, def);
   if (def.wall) buildWall(set, def);
 

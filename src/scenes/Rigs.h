@@ -10,5 +10,7 @@ namespace scenes {
 void buildKeeper(MatchSet& set, const MatchSetDef& def);
 // The wall with its pool of players.
 void buildWall(MatchSet& set, const MatchSetDef& def);
+// The stadium around the pitch (ground, street or beach) and its light, sky and fog.
+void buildStadium(MatchSet& set, const MatchSetDef& def);
 
 }  // namespace scenes

@@ -4,6 +4,7 @@
 #include "game/kick/ShootAI.h"
 #include "platform/scene/Scene.h"
 #include "scenes/MatchSet.h"
+#include "scenes/TuningPanel.h"
 
 namespace scenes {
 namespace {
@@ -20,7 +21,8 @@ void buildPractice(const SceneOptions& o) {
   def.stadium = o.stadium;
   def.ball = o.ball;
   def.keeper = o.withKeeper;
-  buildMatchSet(def, addShootAI);
+  MatchSet set = buildMatchSet(def, addShootAI);
+  buildTuningPanel(set, o.tuning);
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();
   demo->_isWallKick = o.wall;

@@ -11,6 +11,7 @@ struct SceneOptions {
   bool wall = false;               // practice against the wall
   int keeperLevel = 6;             // practice keeper level
   bool withKeeper = true;          // tests of the kick alone leave the keeper out
+  bool tuning = false;             // the tuning panel open at start
 };
 
 void registerAll(const SceneOptions& options);

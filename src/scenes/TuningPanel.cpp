@@ -1,0 +1,7 @@
+#include "scenes/TuningPanel.h"
+
+namespace scenes {
+
+void buildTuningPanel(MatchSet&, bool) {}
+
+}  // namespace scenes
