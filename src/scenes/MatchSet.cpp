@@ -5,6 +5,7 @@
 #include "game/kick/GoalDetermine.h"
 #include "game/kick/Shoot.h"
 #include "game/kick/SlowMotion.h"
+#include "game/sound/AmbienceTrack.h"
 #include "game/sound/SimpleSoundLogic.h"
 #include "game/sound/SoundManager.h"
 #include "platform/physics/Physics.h"
@@ -251,6 +252,7 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   GameObject* sound = object("SoundManager", {0, 0, 0});
   sound->addComponent<SoundManager>();
   sound->addComponent<SimpleSoundLogic>();
+  sound->addComponent<AmbienceTrack>();
   return set;
 }
 
