@@ -14,8 +14,18 @@
 //
 // A dynamic Rigidbody writes its pose to its transform after every step. A
 // transform changed by anything else (game code, a parent turning) teleports
-// the body before the next step, keeping its velocity. A kinematic Rigidbody
-// follows its transform like an animated collider.
+// the body before the next step (or the next ray cast), keeping its velocity.
+// A kinematic Rigidbody follows its transform like an animated collider; a
+// follower moved a long way in one step hits with that speed, so move one
+// without velocity through a kinematic Rigidbody's setPosition.
+//
+// Contacts: after each step, every pair of solid colliders that touches now
+// and did not touch after the step before gets onCollisionEnter, once on each
+// side, on every component of each collider's object (disabled ones too, so a
+// hit can switch a script on). Game code runs only then, from a gathered list:
+// it may destroy, disable or push anything; an object destroyed or deactivated
+// by an earlier callback of the same step hears nothing more. Triggers never
+// touch anything; they only answer ray casts.
 //
 // The world is PhysicsSystem::instance(): the app adds it to the engine once
 // (Engine::get().addSystem(&PhysicsSystem::instance())) and it lives for the

@@ -441,19 +441,28 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 
 // ---- the step --------------------------------------------------------------------
 
-void PhysicsWorld::step(float dt) {
-  // Index loops: a scale change rebuilds a body in place, never adds or removes one.
+void PhysicsWorld::syncMoved(bool forQuery) {
+  // Index loop: a scale change rebuilds a body in place, never adds or removes one.
   for (size_t i = 0; i < _bodies.size(); ++i) {
     PhysicsBody& b = *_bodies[i];
-    const uint64_t version = b.object->transform().version();
+    if (b.object->transform().version() == b.syncedVersion) continue;
     if (b.kind == BodyKind::Dynamic) {
-      if (version != b.syncedVersion) teleport(b);
-      b.preStepVelocity = toGlm(b.rb->getLinearVelocity());
-      b.prevPos = b.curPos;
-      b.prevRot = b.curRot;
-    } else if (version != b.syncedVersion) {
+      teleport(b);
+    } else {
       follow(b);
+      // The step refreshes moving bounds itself; a query before it needs them now.
+      if (forQuery) _dynamics->updateSingleAabb(b.rb.get());
     }
+  }
+}
+
+void PhysicsWorld::step(float dt) {
+  syncMoved(false);
+  for (PhysicsBody* b : _bodies) {
+    if (b->kind != BodyKind::Dynamic) continue;
+    b->preStepVelocity = toGlm(b->rb->getLinearVelocity());
+    b->prevPos = b->curPos;
+    b->prevRot = b->curRot;
   }
 
   // One step of exactly dt: the engine owns the fixed-step clock.

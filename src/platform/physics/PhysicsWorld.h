@@ -82,6 +82,8 @@ class PhysicsWorld {
   // A collider's Bullet shape at the given lossy scale, centred on its own origin.
   static std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const glm::vec3& scale);
 
+  // Brings bodies to transforms that moved since the last step (queries see them at once).
+  void syncMoved(bool forQuery);
   void step(float dt);
   void render();
   void endOfFrame();

@@ -99,6 +99,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
                            uint32_t layerMask, bool hitTriggers) {
   glm::vec3 unit;
   if (!prepare(direction, maxDistance, unit)) return false;
+  syncMoved(true);
   const btVector3 from = toBt(origin), to = toBt(origin + unit * maxDistance);
   ClosestRay cb({layerMask, hitTriggers});
   _dynamics->rayTest(from, to, cb);
@@ -112,6 +113,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const 
   std::vector<RaycastHit> out;
   glm::vec3 unit;
   if (!prepare(direction, maxDistance, unit)) return out;
+  syncMoved(true);
   AllRays cb({layerMask, hitTriggers});
   _dynamics->rayTest(toBt(origin), toBt(origin + unit * maxDistance), cb);
   // One hit per collider (a plane answers with a triangle or two), nearest first.

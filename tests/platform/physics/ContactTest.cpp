@@ -144,13 +144,15 @@ TEST_F(ContactTest, DestroyingObjectsInsideTheCallbackIsSafe) {
   Kick k = kickAtWall();
   auto* m = k.ball->gameObject().addComponent<Meddler>();
   Ref<GameObject> ballRef(&k.ball->gameObject()), wallRef(k.wall);
+  int calls = 0;  // the Meddler dies with the ball
   m->onHit = [&](const Collision& c) {
+    ++calls;
     destroy(c.gameObject);               // the wall, before it hears of the hit
     destroy(&k.ball->gameObject());      // and the ball itself
   };
   const size_t before = PhysicsSystem::instance().bodyCount();
   steps(100);
-  EXPECT_EQ(m->calls, 1);
+  EXPECT_EQ(calls, 1);
   EXPECT_FALSE(ballRef);
   EXPECT_FALSE(wallRef);
   EXPECT_EQ(PhysicsSystem::instance().bodyCount(), before - 2);
@@ -176,10 +178,14 @@ TEST_F(ContactTest, ChangesMadeInsideTheCallbackTakeEffect) {
     const float y = rb->position().y;
     steps(20);
     // 5 m/s up, less 0.16 s of gravity; the bounce alone (2.6 m/s) reaches 0.3 m.
-    if (!c.disableGround) EXPECT_GT(rb->position().y, y + 0.6f) << c.name;
+    if (!c.disableGround) {
+      EXPECT_GT(rb->position().y, y + 0.6f) << c.name;
+    }
     steps(80);
     EXPECT_EQ(m->calls, 1) << c.name;
-    if (c.disableGround) EXPECT_LT(rb->position().y, -0.5f) << c.name;  // the bounce ends below ground
+    if (c.disableGround) {
+      EXPECT_LT(rb->position().y, -0.5f) << c.name;  // the bounce ends below ground
+    }
     (void)g;
     fresh();
   }

@@ -203,5 +203,38 @@ TEST_F(PhysicsTest, ScaledObjectsScaleTheirColliders) {
   EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ResetGivesAFreshWorldAndKeepsLiveBodies) {
+  ground();
+  Rigidbody* rb = ball({0, 3, 0});
+  Physics::setLayerCollision(0, 4, false);
+  Physics::setGravity({0, -1, 0});
+  steps(10);
+  PhysicsSystem::instance().reset();
+  EXPECT_TRUE(Physics::layersCollide(0, 4));
+  EXPECT_EQ(Physics::gravity(), glm::vec3(0, -9.81f, 0));
+  EXPECT_EQ(PhysicsSystem::instance().bodyCount(), 2u);
+  steps(500);
+  EXPECT_NEAR(rb->position().y, kBallRadius, 0.01f);  // still falls, still lands
+}
+
+TEST_F(PhysicsTest, ATriggerOnAMovingBodyRidesAlongWithoutTouchingIt) {
+  Rigidbody* rb = ball({0, 5, 0});
+  rb->setUseGravity(false);
+  rb->setVelocity({0, 0, 10});
+  auto* zone = rb->gameObject().addComponent<SphereCollider>(1.0f);
+  zone->setTrigger(true);
+  EXPECT_EQ(zone->attachedRigidbody(), rb);
+  steps(50);
+  // The ball flew on, undisturbed by its own trigger, and the trigger is where it is.
+  EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-3f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 10, rb->position().z}, {0, -1, 0}, 20, hit, ~0u, true));
+  EXPECT_EQ(hit.collider, zone);
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.point.y, 6.0f, 0.01f);
+  ASSERT_TRUE(Physics::raycast({0, 10, rb->position().z}, {0, -1, 0}, 20, hit, ~0u, false));
+  EXPECT_NE(hit.collider, zone);
+}
+
 }  // namespace
 }  // namespace tc::test

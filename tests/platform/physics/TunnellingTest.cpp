@@ -58,7 +58,9 @@ TEST_P(TunnellingTest, AFastBallNeverPassesThroughAThinPost) {
     last = now;
   }
   EXPECT_EQ(log->countWithTag("Obstacle"), 1);
-  if (s.offset == 0) EXPECT_LT(rb->velocity().z, -0.3f * s.speed);  // straight back off the post
+  if (s.offset == 0) {
+    EXPECT_LT(rb->velocity().z, -0.3f * s.speed);  // straight back off the post
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, TunnellingTest,
