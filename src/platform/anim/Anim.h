@@ -452,7 +452,7 @@ class AnimatorRuntime {
   // state (triggers cleared; other parameters kept).
   void setEnabled(bool enabled);
   bool enabled() const;
-  void setSpeed(float speed);  // scales every dt
+  void setSpeed(float speed);  // scales every dt; negative reads as 0
   float speed() const;
 
   // Parameters by name (a warning is logged for unknown names or a type

@@ -170,6 +170,17 @@ TEST_F(BlendTreePlayback, OneDimensionalMidpointBlendsPositionsAndRotations) {
   EXPECT_NEAR(runtime->currentStateLength(), 3.0f, 1e-5f);
 }
 
+TEST_F(BlendTreePlayback, RotationsBlendAlongTheShortArc) {
+  // +170 and -170 degrees of yaw are 20 degrees apart, through 180; their
+  // quaternions point into opposite hemispheres.
+  controller->addFloat("Speed", 0.5f);
+  Pose p = play(Motion::blend1D("Speed", {{hold(1.0f, 170, 1), 0.0f}, {hold(1.0f, -170, 1), 1.0f}}));
+  EXPECT_TRUE(quatNear(p.bones[size_t(spine)].rotation, test::yawDegrees(180), 0.05f));
+  runtime->setFloat("Speed", 0.25f);
+  runtime->evaluate(p);
+  EXPECT_TRUE(quatNear(p.bones[size_t(spine)].rotation, test::yawDegrees(175), 0.1f));
+}
+
 TEST_F(BlendTreePlayback, ChildrenPlayInSyncOnNormalisedTime) {
   controller->addFloat("Speed", 0.5f);
   // Two ramps of different lengths: each is sampled at the same fraction.

@@ -105,6 +105,16 @@ TEST_F(ClipSampling, BonesWithoutTracksKeepTheBindPose) {
   }
 }
 
+TEST_F(ClipSampling, AxesWithoutKeysKeepTheBindValue) {
+  AnimationClip c("sway", 1.0f, false);
+  c.track("Chest").position[0] = AnimationCurve::linear(0, 0, 1, 0.5f);
+  Pose p(*skeleton);
+  c.sample(1.0f, p);
+  const int chest = skeleton->findBone("Chest");
+  EXPECT_TRUE(vecNear(p.bones[size_t(chest)].position, {0.5f, skeleton->bone(chest).bind.position.y, 0}));
+  EXPECT_TRUE(quatNear(p.bones[size_t(chest)].rotation, skeleton->bone(chest).bind.rotation));
+}
+
 TEST_F(ClipSampling, RotationKeysTakeTheShortArc) {
   AnimationClip c("wrap", 1.0f, false);
   const VectorKey rot[] = {{0, {0, 170, 0}}, {1, {0, -170, 0}}};

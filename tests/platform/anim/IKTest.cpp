@@ -82,6 +82,18 @@ TEST(TwoBoneIK, WeightZeroLeavesThePoseAndPartialWeightsMovePartWay) {
   EXPECT_TRUE(vecNear(twoBoneIK(kRoot, kMid, kEnd, goal, kPole, 3.0f).end, goal, 1e-4f));
 }
 
+TEST(TwoBoneIK, APoleOnTheReachLineKeepsTheCurrentBend) {
+  // A pole on the root-goal line gives no plane: the elbow keeps to the side it bends to now.
+  const glm::vec3 goal(0, -0.2f, 0.3f);
+  const glm::vec3 axis = glm::normalize(goal - kRoot);
+  const TwoBoneIKResult r = twoBoneIK(kRoot, kMid, kEnd, goal, kRoot + axis * 2.0f, 1.0f);
+  EXPECT_TRUE(vecNear(r.end, goal, 1e-4f));
+  expectLengthsKept(r, "pole on the line");
+  auto across = [&](glm::vec3 v) { return v - axis * glm::dot(v, axis); };
+  EXPECT_NEAR(r.mid.x, 0.0f, 1e-5f);  // still in the arm's own plane
+  EXPECT_GT(glm::dot(across(r.mid - kRoot), across(kMid - kRoot)), 0.0f);
+}
+
 TEST(TwoBoneIK, TheElbowMovesSmoothlyAsTheGoalSweeps) {
   glm::vec3 previous = twoBoneIK(kRoot, kMid, kEnd, {0.4f, -0.2f, 0.1f}, kPole).mid;
   for (int i = 1; i <= 200; ++i) {

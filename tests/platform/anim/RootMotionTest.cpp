@@ -109,6 +109,8 @@ TEST_F(RootMotion, TurningClipsReportYawAndStepsInTheCharactersFrame) {
     Pose p;
     runtime.evaluate(p);
     EXPECT_TRUE(quatNear(p.bones[0].rotation, glm::quat(1, 0, 0, 0))) << "the pose root keeps its bind yaw";
+    EXPECT_FLOAT_EQ(p.bones[0].position.x, 0.0f) << "and its bind x and z";
+    EXPECT_FLOAT_EQ(p.bones[0].position.z, 0.0f);
   }
   EXPECT_TRUE(vecNear(position, {2, 0, 2}, 1e-4f));
   EXPECT_TRUE(quatNear(facing, test::yawDegrees(90), 0.01f));
@@ -124,6 +126,23 @@ TEST_F(RootMotion, BlendsWeighTheMovesOfTheirChildren) {
   runtime.setFloat("Speed", 1.0f);
   runtime.update(0.25f);
   EXPECT_TRUE(vecNear(deltas.back().first, {0, 0, 0.5f}));
+}
+
+TEST_F(RootMotion, ACrossFadeWeighsTheMovesOfBothStates) {
+  controller->addTrigger("Stop");
+  controller->addState({"Walk", Motion::fromClip(walk(AnimationCurve::linear(0, 0, 1, 1)))});
+  controller->addState({"Still", Motion::fromClip(test::holdClip("still", "Hips", {0, 1, 0}, 0))});
+  controller->addTransition({.from = "Walk", .to = "Still", .conditions = {{"Stop"}}, .duration = 0.4f});
+  runtime.setController(controller);
+  runtime.setTrigger("Stop");
+  runtime.update(0.1f);  // walks a full step, then starts the fade
+  EXPECT_NEAR(deltas.back().first.z, 0.1f, 1e-5f);
+  // The walk's share falls with the fade's progress at the end of each update.
+  for (float walkShare : {0.75f, 0.5f, 0.25f, 0.0f}) {
+    runtime.update(0.1f);
+    EXPECT_NEAR(deltas.back().first.z, 0.1f * walkShare, 1e-5f) << walkShare;
+  }
+  EXPECT_FALSE(runtime.isInTransition());
 }
 
 TEST_F(RootMotion, WithoutExtractionTheRootMovesInThePose) {

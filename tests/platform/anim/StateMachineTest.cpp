@@ -228,6 +228,35 @@ TEST_F(StateMachine, PlayJumpsAtOnceToANormalisedTime) {
   EXPECT_EQ(runtime.currentStateName(), "Kick");
 }
 
+TEST_F(StateMachine, CrossFadeStartsAFadeFromCode) {
+  controller->addState({"Idle", idle});
+  controller->addState({"Run", run});
+  controller->addState({"Kick", kick});
+  start();
+  ASSERT_TRUE(runtime.crossFade("Run", 0.2f, 0.5f));
+  EXPECT_TRUE(runtime.isInTransition());
+  EXPECT_EQ(runtime.nextStateName(), "Run");
+  runtime.update(0.1f);
+  EXPECT_NEAR(runtime.transitionProgress(), 0.5f, 1e-5f);
+  EXPECT_NEAR(hipsY(), 1.1f, 1e-5f);
+  // A second fade snaps the running one to its target and fades on from there.
+  ASSERT_TRUE(runtime.crossFade("Kick", 0.4f));
+  EXPECT_EQ(runtime.currentStateName(), "Run");
+  EXPECT_NEAR(runtime.currentNormalizedTime(), 0.5f + 0.1f / 0.5f, 1e-5f);
+  EXPECT_EQ(runtime.nextStateName(), "Kick");
+  EXPECT_NEAR(hipsY(), 1.2f, 1e-5f);
+  for (int i = 0; i < 4; ++i) runtime.update(0.1f);
+  EXPECT_EQ(runtime.currentStateName(), "Kick");
+  EXPECT_FALSE(runtime.isInTransition());
+  // No duration: at once.
+  ASSERT_TRUE(runtime.crossFade("Idle", 0.0f));
+  EXPECT_EQ(runtime.currentStateName(), "Idle");
+  EXPECT_FALSE(runtime.isInTransition());
+  log::Capture capture;
+  EXPECT_FALSE(runtime.crossFade("Nope", 0.1f));
+  EXPECT_TRUE(capture.contains(log::Level::Warning, "AnimatorRuntime: crossFade: no state 'Nope'"));
+}
+
 TEST_F(StateMachine, LengthAndNormalisedTimeFollowTheStateSpeed) {
   struct Case {
     float speed, length, timeAfterQuarterSecond;
