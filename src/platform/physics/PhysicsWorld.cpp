@@ -14,12 +14,13 @@ namespace {
 // keeps a resting or rolling ball from flickering in and out of contact.
 constexpr float kTouchDistance = 0.01f;
 
+// Swept tests let a fast body sink this far into another before they count,
+// metres (with Bullet's default of 0.04 a grazing ball cuts into a 0.06 m post).
+constexpr float kAllowedCcdPenetration = 0.005f;
+
 // A point touches once it is that close, or once the solver pushed on it
 // (a fast approach is met a step before the gap closes).
 bool touches(const btManifoldPoint& p) { return p.getDistance() <= kTouchDistance || p.getAppliedImpulse() > 0; }
-// Swept tests let a fast body sink this far into another before they count,
-// metres (Bullet's default of 0.04 lets a ball graze through a 0.06 post).
-constexpr float kAllowedCcdPenetration = 0.005f;
 
 // Bullet's speculative contacts carry no restitution, so a fast ball meeting a
 // post would die against it. Without them, motion clamping still stops the
