@@ -67,7 +67,7 @@ void buildGoal(GoalDetermine& judge) {
     GameObject* pole = object(name, at, goal);
     pole->setTag("Obstacle");
     auto* c = pole->addComponent<tc::CylinderCollider>(kPoleRadius, length, axis);
-    c->setMaterial({0.5f, 0.3f, 0.0f, 0.0f});
+    c->setMaterial(tc::PhysicsMaterial::goalFrame());
     auto mesh = tc::Mesh::cylinder(kPoleRadius, length, 16);
     GameObject* visual = object("Visual", at, pole);
     if (axis == 0) visual->transform().setEulerAngles({0, 0, 90});
@@ -88,7 +88,7 @@ void buildGoal(GoalDetermine& judge) {
     n->setTag("Net");
     auto* c = n->addComponent<tc::BoxCollider>();
     c->setSize(size);
-    c->setMaterial({0.05f, 0.9f, 0.1f, 0.1f});
+    c->setMaterial(tc::PhysicsMaterial::net());
     auto m = std::make_shared<tc::Material>(*net);
     m->mainTextureScale = tiles;
     draw(n, tc::Mesh::box(size), m);
@@ -165,11 +165,14 @@ GameObject* buildBall(const MatchSetDef& def) {
   GameObject* frame = object("BallFrame", {0, 0, 0});
   GameObject* ball = object("Ball", {0, kBallRadius, -22}, frame);
   ball->setTag("Ball");
+  const tc::BallBody feel = tc::BallBody::football();
   auto* body = ball->addComponent<tc::Rigidbody>();
-  body->setMass(0.43f);
+  body->setMass(feel.mass);
+  body->setDrag(feel.drag);
+  body->setAngularDrag(feel.angularDrag);
   body->setContinuousCollision(true);
   auto* collider = ball->addComponent<tc::SphereCollider>();
-  collider->setRadius(kBallRadius);
+  collider->setRadius(feel.radius);
   collider->setLayer(layers::Ball);
   collider->setMaterial(tc::PhysicsMaterial::football());
   GameObject* visual = object("BallMesh", ball->transform().position(), ball);

@@ -1,7 +1,11 @@
 #include "scenes/Scenes.h"
 
+#include "game/core/Country.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/ShootAI.h"
+#include "game/match/DemoGoalKeeper.h"
+#include "game/match/DemoShootAI.h"
+#include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
@@ -23,14 +27,37 @@ void buildPractice(const SceneOptions& o) {
   def.keeper = o.withKeeper;
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
+  for (tc::GameObject* go : tc::Engine::get().objects())
+    if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, kitCountry(o.kit).value_or(Country::None));
+
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();
   demo->_isWallKick = o.wall;
   demo->initialGKLevel = o.keeperLevel;
   driver->addComponent<AutoResetAfterShootFinish>();
+  // Each driver on its own object: RunAfter cancels by owner object, and the
+  // automatic reset's new-turn cancel must not take the pending kick with it.
+  if (o.aiKicks) tc::GameObject::create("DemoShootAI")->addComponent<DemoShootAI>();
+  if (o.playerKeeps) {
+    tc::GameObject* keeperDriver = tc::GameObject::create("DemoGoalKeeper");
+    keeperDriver->addComponent<DemoGoalKeeper>();
+    keeperDriver->addComponent<DemoGoalKeeperTouch>();
+  }
 }
 
 }  // namespace
+
+std::optional<Country> kitCountry(std::string_view name) {
+  for (int i = 0; i <= int(Country::None); ++i)
+    if (countryName(Country(i)) == name) return Country(i);
+  return std::nullopt;
+}
+
+void dressWall(Wall& wall, Country country) {
+  const auto draws = tc::Random::engine();
+  wall.setWallUniform(country);
+  tc::Random::engine() = draws;
+}
 
 void registerAll(const SceneOptions& options) {
   tc::Engine::get().registerScene("Practice", [options] { buildPractice(options); });

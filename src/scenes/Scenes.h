@@ -1,6 +1,12 @@
 #pragma once
 // Scene authoring: every scene of the game, registered by name.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+
+class Wall;
+enum class Country : int32_t;
 
 namespace scenes {
 
@@ -11,9 +17,18 @@ struct SceneOptions {
   bool wall = false;               // practice against the wall
   int keeperLevel = 6;             // practice keeper level
   bool withKeeper = true;          // tests of the kick alone leave the keeper out
+  bool playerKeeps = false;        // practice in goal: the computer kicks, the player side-steps the keeper
+  bool aiKicks = false;            // the computer kicks turn after turn against the computer keeper
+  std::string kit = "Spain";       // the wall's kit, a Country name
   bool tuning = false;             // the tuning panel open at start
 };
 
 void registerAll(const SceneOptions& options);
+
+// The Country of a kit name ("CoteDivoire", "None"), or nothing for an unknown name.
+std::optional<Country> kitCountry(std::string_view name);
+// Dresses the wall in a country's kit with new shirt numbers. The game's random
+// draws (spots, paths) for a seed stay as they would be without it.
+void dressWall(Wall& wall, Country country);
 
 }  // namespace scenes
