@@ -56,6 +56,11 @@ void usage() {
       "  --ball N            ball skin 0..3\n"
       "  --wall              practice against the wall\n"
       "  --tuning            open the tuning panel at start\n"
+      "  --keeper            practice in goal: the computer kicks, hold a finger on the\n"
+      "                      left or right half of the screen to side-step the keeper\n"
+      "  --ai-kicks          the computer kicks turn after turn (computer keeper)\n"
+      "  --kit COUNTRY       the wall's kit: a country name such as Brazil, CoteDivoire\n"
+      "                      or None (default Spain)\n"
       "  --keeper-level N    practice keeper level 0..12");
 }
 
@@ -102,6 +107,13 @@ Options parse(int argc, char** argv) {
       o.sceneOptions.wall = true;
     } else if (a == "--tuning") {
       o.sceneOptions.tuning = true;
+    } else if (a == "--keeper") {
+      o.sceneOptions.playerKeeps = true;
+    } else if (a == "--ai-kicks") {
+      o.sceneOptions.aiKicks = true;
+    } else if (a == "--kit") {
+      o.sceneOptions.kit = value();
+      if (!scenes::kitCountry(o.sceneOptions.kit)) fail("--kit wants a country name, got " + o.sceneOptions.kit);
     } else if (a == "--keeper-level") {
       o.sceneOptions.keeperLevel = int(number(value()));
       if (o.sceneOptions.keeperLevel < 0 || o.sceneOptions.keeperLevel > 12) fail("--keeper-level wants 0..12");
@@ -113,6 +125,7 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.dt && *o.dt <= 0) fail("--dt must be positive");
+  if (o.sceneOptions.playerKeeps && o.sceneOptions.aiKicks) fail("--keeper and --ai-kicks exclude each other");
   return o;
 }
 

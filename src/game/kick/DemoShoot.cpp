@@ -15,6 +15,9 @@ tc::Ref<DemoShoot> DemoShoot::share;
 tc::Routine DemoShoot::applyInitialLevel() {
   co_await tc::WaitForEndOfFrame{};
   if (GoalKeeperLevel::share) GoalKeeperLevel::share->setLevel(initialGKLevel);
+  // The first turn was placed by the kick controller's own start, not by Reset:
+  // an authored wall kick stands from that turn on.
+  if (_isWallKick) setIsWallKick(true);
 }
 
 void DemoShoot::Reset(bool shouldRandomNewPos) {

@@ -68,26 +68,29 @@ void ShootAI::shoot(Direction direction, float curveLevel, float difficulty) {
   }
 }
 
-std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel, float difficulty, glm::vec3 P) {
-  const float d = glm::length(glm::vec2(std::abs(P.x), std::abs(P.z)));
-  if (direction == Direction::Both) direction = tc::Random::range(0, 2) == 0 ? Direction::Left : Direction::Right;
-
-  // Height bands by distance.
-  DataShootAI row = dataShootAI.back();
+DataShootAI ShootAI::heightBand(float d) const {
+  if (dataShootAI.empty()) return {};
   for (size_t k = 1; k < dataShootAI.size(); ++k) {
     if (dataShootAI[k]._distance < d) continue;
     const DataShootAI& a = dataShootAI[k - 1];
     const DataShootAI& b = dataShootAI[k];
     const float s = (d - a._distance) / (b._distance - a._distance);
-    row = {d,
-           lerp(a._yMid_Min, b._yMid_Min, s),
-           lerp(a._yEnd_Min_When_Mid_Min, b._yEnd_Min_When_Mid_Min, s),
-           lerp(a._yEnd_Max_When_Mid_Min, b._yEnd_Max_When_Mid_Min, s),
-           lerp(a._yMid_Max, b._yMid_Max, s),
-           lerp(a._yEnd_Min_When_Mid_Max, b._yEnd_Min_When_Mid_Max, s),
-           lerp(a._yEnd_Max_When_Mid_Max, b._yEnd_Max_When_Mid_Max, s)};
-    break;
+    return {d,
+            lerp(a._yMid_Min, b._yMid_Min, s),
+            lerp(a._yEnd_Min_When_Mid_Min, b._yEnd_Min_When_Mid_Min, s),
+            lerp(a._yEnd_Max_When_Mid_Min, b._yEnd_Max_When_Mid_Min, s),
+            lerp(a._yMid_Max, b._yMid_Max, s),
+            lerp(a._yEnd_Min_When_Mid_Max, b._yEnd_Min_When_Mid_Max, s),
+            lerp(a._yEnd_Max_When_Mid_Max, b._yEnd_Max_When_Mid_Max, s)};
   }
+  return dataShootAI.back();  // beyond the last row
+}
+
+std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel, float difficulty, glm::vec3 P) {
+  const float d = glm::length(glm::vec2(std::abs(P.x), std::abs(P.z)));
+  if (direction == Direction::Both) direction = tc::Random::range(0, 2) == 0 ? Direction::Left : Direction::Right;
+
+  const DataShootAI row = heightBand(d);
   float yMid = tc::Random::range(row._yMid_Min, row._yMid_Max);
   const float u = std::abs(yMid - row._yMid_Min) / std::abs(row._yMid_Max - row._yMid_Min);
   const float yEndMin = lerp(row._yEnd_Min_When_Mid_Min, row._yEnd_Min_When_Mid_Max, u);

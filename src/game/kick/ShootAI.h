@@ -53,6 +53,9 @@ class ShootAI : public Shoot {
   void shoot() { shoot(_shootDirection, _curveLevel, _difficulty); }
   void shoot(Direction shootDirection, float curveLevel, float difficulty);
   std::vector<glm::vec3> createPath(Direction direction, float curveLevel, float difficulty, glm::vec3 ballPostion);
+  // The height bands for a ball this far from the goal centre: rows interpolated
+  // by distance, the first row below it, the last beyond it.
+  DataShootAI heightBand(float distance) const;
   static glm::vec3 findPointInPathAtZ(tc::Ease ease, const std::vector<glm::vec3>& points, int slide, float z);
   // Samples of the eased Bezier curve of `points` with `slide` slices (slide + 2 points).
   static std::vector<glm::vec3> sampleCurve(tc::Ease ease, const std::vector<glm::vec3>& points, int slide);

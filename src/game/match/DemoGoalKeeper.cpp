@@ -1,0 +1,36 @@
+#include "game/match/DemoGoalKeeper.h"
+
+#include "game/camera/CameraManager.h"
+#include "game/core/RunAfter.h"
+#include "game/keeper/GoalKeeperHorizontalFly.h"
+#include "game/kick/ShootAI.h"
+#include "platform/input/Input.h"
+
+void DemoGoalKeeper::awake() {
+  _autoShoot = forceGKAtInit;
+  Shoot::EventDidPrepareNewTurn.add(this, &DemoGoalKeeper::OnNewTurn);
+}
+
+void DemoGoalKeeper::onDestroy() { Shoot::EventDidPrepareNewTurn.remove(this, &DemoGoalKeeper::OnNewTurn); }
+
+tc::Routine DemoGoalKeeper::startRoutineBody() {
+  co_await tc::WaitForEndOfFrame{};
+  // What the keeper tuning panel's "be goalkeeper" toggle does; the panel is not built yet.
+  if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->setIsAIControl(!forceGKAtInit);
+  if (SwitchCamera::share) SwitchCamera::share->OnToggle_BeGoalKeeper(forceGKAtInit);
+}
+
+void DemoGoalKeeper::OnNewTurn() {
+  // A kick still pending from an earlier turn is left to run.
+  if (!_autoShoot) return;
+  RunAfter::runAfter(&gameObject(), [] {
+    if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+  }, shootAfter);
+}
+
+void DemoGoalKeeperTouch::update() {
+  GoalKeeperHorizontalFly* fly = GoalKeeperHorizontalFly::share.get();
+  if (!fly || fly->IsAIControl() || !tc::Input::pointerHeld()) return;
+  if (tc::Input::pointerPosition().x < float(tc::Input::screenWidth()) * 0.5f) fly->MoveGKToLeft();
+  else fly->MoveGKToRight();
+}
