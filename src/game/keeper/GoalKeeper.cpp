@@ -70,8 +70,11 @@ void GoalKeeper::place() {
   const float t = std::clamp((_goalKeeperZ - b.z) / (d.y - b.z), 0.0f, 1.0f);
   const glm::vec3 p(b.x + (d.x - b.x) * t, 0, b.z + (d.y - b.z) * t);
   _cachedTrans->setPosition(p);
+  // Centimetres, and never "-0.00" for a value that rounds to zero.
+  auto cm = [](float v) { return std::round(v * 100.0f) / 100.0f + 0.0f; };
   char line[128];
-  std::snprintf(line, sizeof line, "<color=#c3ff44>Place GK Pos = (%.2f, %.2f, %.2f)</color>", p.x, p.y, p.z);
+  std::snprintf(line, sizeof line, "<color=#c3ff44>Place GK Pos = (%.2f, %.2f, %.2f)</color>", cm(p.x), cm(p.y),
+                cm(p.z));
   tc::log::info(line);
 }
 
@@ -159,7 +162,9 @@ void GoalKeeper::onIK(tc::IKGoals& goals) {
   goals.setWeight(tc::IKHand::Right, 2 * (1 - _direction) * hitWeight * _weight);
 }
 
-void GoalKeeper::onCollisionEnter(const tc::Collision& collision) {
+void GoalKeeper::onCollisionEnter(const tc::Collision& collision) { onBodyCollision(collision); }
+
+void GoalKeeper::onBodyCollision(const tc::Collision& collision) {
   if (collision.tag != "Ball") return;
   _isTouchedTheBall = 0;
   if (!_isShootEnd) EventBallHitGK.raise();

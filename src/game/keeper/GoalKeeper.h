@@ -54,6 +54,9 @@ class GoalKeeper : public tc::Component {
   void onAnimEnd_Idle() { reset(); }
   void eventShootBegin();
   void eventShootFinish(bool isGoal, Area area);
+  // A contact of any part of the keeper's body (algorithm K); its colliders sit on
+  // bones below this object and hand their contacts on through GoalKeeperBodyPart.
+  void onBodyCollision(const tc::Collision& collision);
 
   tc::Animator* animator() const { return _animator.get(); }
 

@@ -43,6 +43,13 @@ void GoalKeeperHorizontalFly::onDestroy() {
   GoalDetermine::EventFinishShoot.remove(this, &GoalKeeperHorizontalFly::finishShoot);
 }
 
+void GoalKeeperHorizontalFly::eventShoot() {
+  _isShoot = true;
+  // A save judged while "save" still played leaves these set; a later "save center"
+  // would read that as a save just ended and slide.
+  previousIsSaving = isSaving = false;
+}
+
 void GoalKeeperHorizontalFly::setIsAIControl(bool value) {
   _isAIControl = value;
   if (GoalKeeperLevel::share) {

@@ -37,7 +37,7 @@ class GoalKeeperHorizontalFly : public tc::Component {
   void reset();
   void moveAfterSave();
   void calculateFlyingDistance();
-  void eventShoot() { _isShoot = true; }
+  void eventShoot();
   void finishShoot(bool, Area) { _isShoot = false; }
 
  protected:
