@@ -20,6 +20,7 @@
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
 #include "platform/window/Window.h"
 #include "scenes/Scenes.h"
 
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     tc::Audio::startDevice();
   }
   engine.addSystem(&storeCommit);
+  engine.addSystem(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
 
   engine.loadSceneNow(o.scene);
 

@@ -8,6 +8,7 @@
 #include "game/kick/GoalDetermine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 namespace tc {
 void appendJson(std::string& out, const Collision& c) {
@@ -82,7 +83,8 @@ void Shoot::fixedUpdate() {
 
 void Shoot::update() {
   if (!_isShooting) return;
-  if (_enableTouch && !_isInTutorial) {
+  // A press that started on an interface element belongs to the interface.
+  if (_enableTouch && !_isInTutorial && !tc::ui::pointerConsumed()) {
     const glm::vec2 p = tc::Input::pointerPosition();
     if (tc::Input::pointerDown()) mouseBegin({p, 0});
     else if (tc::Input::pointerHeld()) mouseMove({p, 0});

@@ -1,0 +1,178 @@
+#include "platform/ui/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/assets/Assets.h"
+#include "platform/log/Log.h"
+#include "platform/render/Render.h"
+
+namespace tc::ui::detail {
+
+struct FontAtlas::Impl {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+};
+
+namespace {
+
+std::shared_ptr<FontAtlas::Impl> loadFont(bool bold) {
+  static std::shared_ptr<FontAtlas::Impl> cache[2];
+  static bool tried[2] = {false, false};
+  if (tried[bold]) return cache[bold];
+  tried[bold] = true;
+  const std::string file = assets::file(bold ? "DejaVuSans-Bold" : "DejaVuSans", ".ttf");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log::warning("Font not found: " + file);
+    return nullptr;
+  }
+  auto f = std::make_shared<FontAtlas::Impl>();
+  f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0))) {
+    log::warning("Font unreadable: " + file);
+    return nullptr;
+  }
+  cache[bold] = f;
+  return f;
+}
+
+// Printable ASCII, Latin-1, and the few symbols our screens use.
+std::vector<uint32_t> charset() {
+  std::vector<uint32_t> cps;
+  for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
+  for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
+  for (uint32_t c : {0x2212u, 0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x25B2u, 0x25BCu, 0x25B4u,
+                     0x25BEu, 0x25C0u, 0x25B6u, 0x2713u, 0x2715u, 0x2699u, 0x2630u, 0x266Au})
+    cps.push_back(c);
+  return cps;
+}
+
+}  // namespace
+
+uint32_t nextCodepoint(std::string_view s, size_t& i) {
+  const auto c = uint8_t(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0xFFFD;
+  uint32_t cp = c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (uint8_t(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (uint8_t(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+const FontAtlas* FontAtlas::get(bool bold, int pixelSize) {
+  static auto* atlases = new std::map<std::pair<bool, int>, std::unique_ptr<FontAtlas>>();
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  const auto key = std::make_pair(bold, pixelSize);
+  if (auto it = atlases->find(key); it != atlases->end()) return it->second.get();
+  auto font = loadFont(bold);
+  if (!font) return nullptr;
+
+  auto atlas = std::make_unique<FontAtlas>();
+  atlas->_font = font;
+  atlas->pixelSize = pixelSize;
+  const stbtt_fontinfo& info = font->info;
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info, float(pixelSize));
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+  atlas->ascent = float(asc) * scale;
+  atlas->descent = float(desc) * scale;
+  atlas->lineGap = float(gap) * scale;
+
+  // Shelf packing, 1 px apart; the atlas grows in height until everything fits.
+  struct Placed {
+    uint32_t cp;
+    int glyph, x, y, w, h, bx, by;
+  };
+  std::vector<Placed> placed;
+  const int width = pixelSize <= 24 ? 256 : pixelSize <= 64 ? 512 : 1024;
+  int penX = 1, penY = 1, shelf = 0;
+  for (uint32_t cp : charset()) {
+    const int g = stbtt_FindGlyphIndex(&info, int(cp));
+    if (g == 0 && cp != 32) continue;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, g, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (penX + w + 1 > width) {
+      penX = 1;
+      penY += shelf + 1;
+      shelf = 0;
+    }
+    placed.push_back({cp, g, penX, penY, w, h, x0, y0});
+    penX += w + 1;
+    shelf = std::max(shelf, h);
+  }
+  int height = 16;
+  while (height < penY + shelf + 1) height *= 2;
+
+  std::vector<uint8_t> coverage(size_t(width) * size_t(height), 0);  // rows top first
+  for (const Placed& p : placed) {
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, p.glyph, &advance, &lsb);
+    Glyph gl;
+    gl.advance = float(advance) * scale;
+    if (p.w > 0 && p.h > 0) {
+      stbtt_MakeGlyphBitmap(&info, &coverage[size_t(p.y) * size_t(width) + size_t(p.x)], p.w, p.h, width, scale,
+                            scale, p.glyph);
+      gl.x0 = float(p.bx);
+      gl.x1 = float(p.bx + p.w);
+      gl.y0 = float(-(p.by + p.h));
+      gl.y1 = float(-p.by);
+      // Texture rows go bottom first: file row r is texture row height - 1 - r.
+      gl.u0 = float(p.x) / float(width);
+      gl.u1 = float(p.x + p.w) / float(width);
+      gl.v1 = float(height - p.y) / float(height);
+      gl.v0 = float(height - p.y - p.h) / float(height);
+    }
+    atlas->_glyphs[p.cp] = gl;
+  }
+  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* px = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+      px[0] = px[1] = px[2] = 255;
+      px[3] = coverage[size_t(y) * size_t(width) + size_t(x)];
+    }
+  atlas->texture = Texture::fromPixels(width, height, rgba);
+  atlas->texture->wrap = Texture::Wrap::Clamp;
+  atlas->texture->filter = Texture::Filter::Bilinear;
+  atlas->texture->mipmaps = false;
+  const FontAtlas* out = atlas.get();
+  (*atlases)[key] = std::move(atlas);
+  return out;
+}
+
+const Glyph* FontAtlas::glyph(uint32_t cp) const {
+  auto it = _glyphs.find(cp);
+  return it == _glyphs.end() ? nullptr : &it->second;
+}
+
+float FontAtlas::kern(uint32_t a, uint32_t b) const {
+  const float scale = stbtt_ScaleForMappingEmToPixels(&_font->info, float(pixelSize));
+  return float(stbtt_GetCodepointKernAdvance(&_font->info, int(a), int(b))) * scale;
+}
+
+float FontAtlas::lineWidth(std::string_view s) const {
+  float w = 0;
+  uint32_t prev = 0;
+  for (size_t i = 0; i < s.size();) {
+    const uint32_t cp = nextCodepoint(s, i);
+    const Glyph* g = glyph(cp);
+    if (!g) g = glyph('?');
+    if (!g) continue;
+    if (prev) w += kern(prev, cp);
+    w += g->advance;
+    prev = cp;
+  }
+  return w;
+}
+
+}  // namespace tc::ui::detail
