@@ -193,11 +193,11 @@ std::shared_ptr<tc::Mesh> wallPlayerMesh() {
     b.box(Boots, {x, 0.045f, -0.04f}, {0.1f, 0.09f, 0.27f});
 
     // Arm: sleeve, bare upper arm, forearm across the front, hand over the groin.
-    const glm::vec3 shoulder(0.205f * side, 1.45f, 0), elbow(0.2f * side, 1.17f, -0.07f);
+    const glm::vec3 shoulder(0.196f * side, 1.45f, 0), elbow(0.198f * side, 1.17f, -0.07f);
     const glm::vec3 wrist(-0.05f * side, side > 0 ? 0.92f : 0.9f, side > 0 ? -0.21f : -0.2f);
     const glm::vec3 cuff = shoulder + (elbow - shoulder) * 0.45f;
-    b.dome(Kit, shoulder, glm::vec3(0.052f), kPi, 8, 4, 0.92f, 0.8f);  // rounds the shoulder off
-    b.limb(Kit, shoulder, cuff, 0.05f, 0.047f, 0.9f, 0.7f);
+    b.dome(Kit, shoulder, glm::vec3(0.05f), kPi, 8, 4, 0.92f, 0.8f);  // rounds the shoulder off
+    b.limb(Kit, shoulder, cuff, 0.049f, 0.046f, 0.9f, 0.7f);
     b.limb(Skin, cuff, elbow, 0.042f, 0.038f, 0, 0);
     b.limb(Skin, elbow, wrist, 0.038f, 0.032f, 0, 0);
     b.box(Skin, wrist + glm::vec3(-0.035f * side, -0.02f, 0), {0.08f, 0.085f, 0.045f});
@@ -236,9 +236,8 @@ void addColliders(GameObject& player) {
   };
   box({0, 1.21f, -0.03f}, {0.5f, 0.62f, 0.3f});  // chest, shoulders and the crossed arms
   box({0, 0.45f, -0.01f}, {0.4f, 0.9f, 0.26f});  // hips and legs
-  auto* head = player.addComponent<tc::SphereCollider>(0.13f);
-  head->setCenter({0, 1.72f, 0});
-  head->setMaterial(tc::PhysicsMaterial::body());
+  // A box, not a sphere: the swept ball stops dead on a sphere collider without a contact.
+  box({0, 1.69f, 0}, {0.24f, 0.32f, 0.24f});  // neck and head
 }
 
 }  // namespace
