@@ -1,0 +1,370 @@
+// The goalkeeper in the real Practice scene, and the authored rig and animation
+// it is built from.
+#include <cmath>
+#include <map>
+
+#include "game/keeper/GoalKeeper.h"
+#include "game/keeper/GoalKeeperClone.h"
+#include "game/keeper/GoalKeeperHorizontalFly.h"
+#include "game/keeper/GoalKeeperLevel.h"
+#include "game/kick/DemoShoot.h"
+#include "scenes/KeeperRig.h"
+#include "tests/scenes/SceneFixture.h"
+
+namespace scenes::test {
+namespace {
+
+// ---------------------------------------------------------------- the authored data
+
+glm::vec3 bonePosition(const tc::Skeleton& s, const tc::Pose& pose, const char* bone, glm::vec3 offset = {}) {
+  const std::vector<glm::mat4> m = s.modelMatrices(pose);
+  return glm::vec3(m[size_t(s.findBone(bone))] * glm::vec4(offset, 1));
+}
+
+struct Blend {
+  float direction, distance, height;
+};
+const Blend kBlends[] = {{0, 0, 0},   {0, 1, 1},    {1, 0.1f, 0.5f}, {1, 1, 0},
+                         {1, 0.6f, 0.8f}, {0, 0.3f, 0.25f}, {0.5f, 0, 0}, {1, 1, 1}};
+
+class KeeperData : public ::testing::Test {
+ protected:
+  static const KeeperAnimations& anim() { return loaded(); }
+  static const KeeperAnimations& loaded() {
+    static const KeeperAnimations a =
+        loadKeeperAnimations(TC_SOURCE_DIR "/assets/anim/keeper", buildSkeleton(defaultKeeperRigDef()));
+    return a;
+  }
+  // A runtime of `controller` at `state`, normalised time n, with the blend values set.
+  static tc::Pose pose(const std::shared_ptr<const tc::AnimatorController>& controller, const char* state, float n,
+                       Blend b, float* length = nullptr) {
+    tc::AnimatorRuntime r(anim().skeleton);
+    r.setController(controller);
+    r.setFloat("direction", b.direction);
+    r.setFloat("distance", b.distance);
+    r.setFloat("height", b.height);
+    if (state) r.play(state, n);
+    if (length) *length = r.currentStateLength();
+    tc::Pose p;
+    r.evaluate(p);
+    return p;
+  }
+  // The reach the clone reports: the palm's sideways offset from the body's origin.
+  static float palmX(const tc::Pose& p, const char* hand) {
+    return bonePosition(*anim().skeleton, p, hand, defaultKeeperRigDef().palm).x;
+  }
+};
+
+TEST_F(KeeperData, LoadsFourteenLevelsThatKeepTheContract) {
+  ASSERT_EQ(anim().error, "");
+  ASSERT_EQ(anim().keeper.size(), 14u);
+  ASSERT_EQ(anim().clone.size(), 14u);
+  for (int level = 0; level < 14; ++level) {
+    SCOPED_TRACE(level);
+    const tc::AnimatorController& k = *anim().keeper[size_t(level)];
+    EXPECT_EQ(k.validate(), "");
+    for (const char* s : {"idle", "move left", "move right", "save", "save center"}) EXPECT_GE(k.findState(s), 0) << s;
+    EXPECT_EQ(k.defaultStateName(), "idle");
+    for (const char* p : {"direction", "distance", "height"}) {
+      ASSERT_GE(k.findParameter(p), 0) << p;
+      EXPECT_EQ(k.parameters()[size_t(k.findParameter(p))].type, tc::ParameterType::Float);
+      const tc::AnimatorController& c = *anim().clone[size_t(level)];
+      ASSERT_GE(c.findParameter(p), 0) << p;
+      EXPECT_EQ(c.parameters()[size_t(c.findParameter(p))].type, tc::ParameterType::Float);
+    }
+    ASSERT_GE(k.findParameter("move"), 0);
+    EXPECT_EQ(k.parameters()[size_t(k.findParameter("move"))].type, tc::ParameterType::Int);
+  }
+}
+
+TEST_F(KeeperData, MoveSelectsTheSideStepStates) {
+  tc::AnimatorRuntime r(anim().skeleton);
+  r.setController(anim().keeper[6]);
+  const std::pair<int, const char*> steps[] = {{-1, "move left"}, {1, "move right"}, {-1, "move left"}, {0, "idle"}};
+  for (auto [move, state] : steps) {
+    r.setInteger("move", move);
+    for (int i = 0; i < 40; ++i) r.update(0.01f);
+    EXPECT_EQ(r.currentStateName(), state) << "move " << move;
+  }
+}
+
+TEST_F(KeeperData, TheCloneHoldsTheSavesFullStretchForAsLongAsTheSaveLasts) {
+  for (int level = 0; level < 14; ++level) {
+    for (const Blend& b : kBlends) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " blend " << b.direction << " " << b.distance << " "
+                                      << b.height);
+      float saveLength = 0, reachLength = 0;
+      const tc::Pose end = pose(anim().keeper[size_t(level)], "save", 1.0f, b, &saveLength);
+      const tc::Pose held = pose(anim().clone[size_t(level)], nullptr, 0, b, &reachLength);
+      EXPECT_NEAR(reachLength, saveLength, 1e-5f);
+      for (const char* hand : {"LeftHand", "RightHand"})
+        EXPECT_NEAR(palmX(held, hand), palmX(end, hand), 1e-4f) << hand;
+      for (size_t i = 0; i < end.bones.size(); ++i)
+        EXPECT_GT(std::abs(glm::dot(end.bones[i].rotation, held.bones[i].rotation)), 0.99999f) << i;
+    }
+  }
+}
+
+TEST_F(KeeperData, EverySaveReachesFullStretchTowardItsEndAndHoldsIt) {
+  const float full = anim().fullStretch;
+  ASSERT_GT(full, 0.6f);
+  ASSERT_LT(full, 1.0f);
+  for (const char* state : {"save", "save center"}) {
+    for (const Blend& b : kBlends) {
+      SCOPED_TRACE(testing::Message() << state << " " << b.direction << " " << b.distance << " " << b.height);
+      const auto& c = anim().keeper[12];
+      const char* hand = b.direction >= 0.5f ? "LeftHand" : "RightHand";
+      const glm::vec3 start = bonePosition(*anim().skeleton, pose(c, state, 0, b), hand, defaultKeeperRigDef().palm);
+      const glm::vec3 atFull = bonePosition(*anim().skeleton, pose(c, state, full, b), hand, defaultKeeperRigDef().palm);
+      const glm::vec3 mid = bonePosition(*anim().skeleton, pose(c, state, 0.5f * full, b), hand, defaultKeeperRigDef().palm);
+      for (float n : {full, 0.9f, 1.0f, 1.5f}) {
+        const glm::vec3 p = bonePosition(*anim().skeleton, pose(c, state, n, b), hand, defaultKeeperRigDef().palm);
+        EXPECT_LT(glm::length(p - atFull), 1e-3f) << "held at " << n;
+      }
+      // Still on its way half-way there: the stretch is reached late, not at once.
+      EXPECT_GT(glm::length(atFull - start), 0.25f);
+      EXPECT_GT(glm::length(atFull - mid), 0.05f);
+    }
+  }
+}
+
+TEST_F(KeeperData, DivesReachFartherToTheirSideAndHigherWithTheirBlendValues) {
+  const auto& c = anim().keeper[12];
+  for (float direction : {0.0f, 1.0f}) {
+    const float side = direction > 0.5f ? 1.0f : -1.0f;  // the keeper's left is +x
+    const char* hand = side > 0 ? "LeftHand" : "RightHand";
+    for (float h : {0.0f, 0.5f, 1.0f}) {
+      const float nearX = side * palmX(pose(c, "save", 1, {direction, 0, h}), hand);
+      const float farX = side * palmX(pose(c, "save", 1, {direction, 1, h}), hand);
+      EXPECT_GT(nearX, 0.5f) << "direction " << direction << " height " << h;
+      EXPECT_GE(farX, nearX) << "direction " << direction << " height " << h;
+    }
+    auto y = [&](float h) {
+      return bonePosition(*anim().skeleton, pose(c, "save", 1, {direction, 0.5f, h}), hand, defaultKeeperRigDef().palm).y;
+    };
+    EXPECT_LT(y(0), 0.45f);
+    EXPECT_GT(y(0.5f), y(0) + 0.4f);
+    EXPECT_GT(y(1), 1.8f);
+  }
+}
+
+TEST_F(KeeperData, HigherLevelsDiveFasterAndReachFarther) {
+  for (int level = 1; level <= 12; ++level) {
+    float before = 0, now = 0;
+    pose(anim().keeper[size_t(level - 1)], "save", 0, {1, 1, 1}, &before);
+    pose(anim().keeper[size_t(level)], "save", 0, {1, 1, 1}, &now);
+    EXPECT_LT(now, before) << level;
+    // Farther at the side at middle height, higher for a high ball.
+    const tc::Pose sideBefore = pose(anim().clone[size_t(level - 1)], nullptr, 0, {1, 1, 0.5f});
+    const tc::Pose sideNow = pose(anim().clone[size_t(level)], nullptr, 0, {1, 1, 0.5f});
+    EXPECT_GT(palmX(sideNow, "LeftHand"), palmX(sideBefore, "LeftHand") - 1e-3f) << level;
+    const glm::vec3 palm = defaultKeeperRigDef().palm;
+    const float highBefore =
+        bonePosition(*anim().skeleton, pose(anim().clone[size_t(level - 1)], nullptr, 0, {1, 0.5f, 1}), "LeftHand", palm).y;
+    const float highNow =
+        bonePosition(*anim().skeleton, pose(anim().clone[size_t(level)], nullptr, 0, {1, 0.5f, 1}), "LeftHand", palm).y;
+    EXPECT_GT(highNow, highBefore) << level;
+  }
+}
+
+TEST_F(KeeperData, TheDiveStartsFromTheStanceSoTheJumpIntoItDoesNotJerk) {
+  const tc::Pose idle = pose(anim().keeper[5], "idle", 0, {});
+  for (const Blend& b : kBlends)
+    for (const char* state : {"save", "save center"}) {
+      const tc::Pose start = pose(anim().keeper[5], state, 0, b);
+      for (size_t i = 0; i < idle.bones.size(); ++i) {
+        EXPECT_GT(std::abs(glm::dot(idle.bones[i].rotation, start.bones[i].rotation)), 0.9999f) << state << " " << i;
+        EXPECT_LT(glm::length(idle.bones[i].position - start.bones[i].position), 1e-3f) << state << " " << i;
+      }
+    }
+}
+
+TEST_F(KeeperData, TheTravelCurveAndHandWeightsFollowTheClips) {
+  const float full = anim().fullStretch;
+  EXPECT_FLOAT_EQ(anim().flyCurve.evaluate(0), 0);
+  EXPECT_NEAR(anim().flyCurve.evaluate(full), 1, 1e-5f);
+  EXPECT_NEAR(anim().flyCurve.evaluate(1.5f), 1, 1e-5f);
+  float last = 0;
+  for (float n = 0; n <= 1.0f; n += 0.02f) {
+    EXPECT_GE(anim().flyCurve.evaluate(n), last - 1e-5f) << n;
+    last = anim().flyCurve.evaluate(n);
+  }
+  EXPECT_FLOAT_EQ(anim().freeHitWeight.evaluate(0), 0);    // no pull as the dive starts
+  EXPECT_FLOAT_EQ(anim().freeHitWeight.evaluate(full), 1);  // full pull at full stretch
+  EXPECT_FLOAT_EQ(anim().distanceWeight.evaluate(0.5f), 1);
+  EXPECT_FLOAT_EQ(anim().distanceWeight.evaluate(20), 0);
+}
+
+TEST_F(KeeperData, AMissingOrBrokenFolderIsReportedAndLeavesNoLevels) {
+  tc::log::Capture log;
+  const KeeperAnimations a = loadKeeperAnimations(TC_SOURCE_DIR "/no/such/folder", buildSkeleton(defaultKeeperRigDef()));
+  EXPECT_NE(a.error.find("levels/keeper_00.json"), std::string::npos) << a.error;
+  EXPECT_TRUE(a.keeper.empty());
+  EXPECT_TRUE(a.clone.empty());
+}
+
+TEST_F(KeeperData, TheRigIsAKeeperOfFullHeightWithFewTriangles) {
+  const KeeperRigDef d = defaultKeeperRigDef();
+  ASSERT_EQ(validate(d), "");
+  const auto s = buildSkeleton(d);
+  EXPECT_EQ(s->boneCount(), 17);
+  const tc::Pose bind = s->bindPose();
+  const float top = bonePosition(*s, bind, "Head").y + 0.11f + 0.118f;
+  EXPECT_NEAR(top, 1.88f, 0.03f);
+  EXPECT_GT(bonePosition(*s, bind, "LeftHand").x, 0.1f);  // the keeper's left is +x
+  EXPECT_LT(bonePosition(*s, bind, "RightHand").x, -0.1f);
+  size_t triangles = 0;
+  for (const KeeperPartDef& p : d.parts) {
+    if (!p.drawn) continue;
+    switch (p.shape) {
+      case KeeperShape::Capsule:
+        triangles += tc::Mesh::capsule(p.size.x, p.size.y, d.capsuleSegments, d.capsuleRings)->triangleCount();
+        break;
+      case KeeperShape::Box: triangles += 12; break;
+      case KeeperShape::Sphere: triangles += tc::Mesh::sphere(p.size.x, d.sphereSegments, d.sphereRings)->triangleCount(); break;
+    }
+  }
+  EXPECT_LT(triangles, 2500u);
+  // Colliders on the torso, head, arms, hands and legs.
+  std::map<std::string, int> colliders;
+  for (const KeeperPartDef& p : d.parts)
+    if (p.collider) ++colliders[p.bone];
+  for (const char* b : {"Spine", "Chest", "Head", "LeftUpperArm", "LeftLowerArm", "LeftHand", "RightUpperArm",
+                        "RightLowerArm", "RightHand", "LeftUpperLeg", "LeftLowerLeg", "RightUpperLeg", "RightLowerLeg"})
+    EXPECT_EQ(colliders[b], 1) << b;
+}
+
+TEST_F(KeeperData, ValidationNamesTheFirstProblem) {
+  struct Case {
+    const char* name;
+    void (*breakIt)(KeeperRigDef&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unknown parent", [](KeeperRigDef& d) { d.bones[2].parent = "Pelvis"; }, "bone Chest: parent 'Pelvis' not defined before it"},
+      {"twice", [](KeeperRigDef& d) { d.bones[3].name = "Spine"; }, "bone Spine given twice"},
+      {"part bone", [](KeeperRigDef& d) { d.parts[0].bone = "Tail"; }, "a part is on an unknown bone 'Tail'"},
+      {"flat capsule", [](KeeperRigDef& d) { d.parts[0].size = {0.2f, 0.3f, 0}; }, "a capsule on Hips is shorter than its width"},
+      {"box collider", [](KeeperRigDef& d) { d.parts.push_back({"Head", KeeperShape::Box, {}, glm::vec3(0.1f), 1, KeeperColour::Skin, false, true}); },
+       "a box on Head is a collider: keeper colliders are capsules"},
+      {"arm chain", [](KeeperRigDef& d) { d.leftArm.lower = "RightLowerArm"; },
+       "arm chain LeftUpperArm > RightLowerArm > LeftHand is not a parent-child chain"},
+  };
+  for (const Case& c : cases) {
+    KeeperRigDef d = defaultKeeperRigDef();
+    c.breakIt(d);
+    EXPECT_EQ(validate(d), c.error) << c.name;
+  }
+}
+
+TEST_F(KeeperData, TheStanceStandsOnTheGround) {
+  const tc::Pose idle = pose(anim().keeper[3], "idle", 0, {});
+  for (const char* foot : {"LeftFoot", "RightFoot"}) EXPECT_NEAR(bonePosition(*anim().skeleton, idle, foot).y, 0.07f, 0.01f);
+  const tc::Pose bounce = pose(anim().keeper[3], "idle", 0.5f, {});
+  for (const char* foot : {"LeftFoot", "RightFoot"}) EXPECT_NEAR(bonePosition(*anim().skeleton, bounce, foot).y, 0.07f, 0.01f);
+}
+
+// ---------------------------------------------------------------- in the scene
+
+class KeeperScene : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    GoalKeeper::EventBallHitGK.add(this, &KeeperScene::onHit);
+  }
+  void TearDown() override {
+    GoalKeeper::EventBallHitGK.remove(this, &KeeperScene::onHit);
+    SceneTest::TearDown();
+  }
+  void onHit() { ++hits; }
+  void loadAtLevel(int level) {
+    SceneOptions o;
+    o.keeperLevel = level;
+    load("Practice", o);
+  }
+  void placeBall(float x, float z) {
+    Shoot::share->setBallPositionX(x);
+    Shoot::share->setBallPositionZ(z);
+    DemoShoot::share->Reset(false);
+    frames(1);
+  }
+  tc::Animator* keeperAnimator() const { return GoalKeeper::share->animator(); }
+  int hits = 0;
+};
+
+TEST_F(KeeperScene, TheDriversLevelIsTheOneInForceAfterTheFirstFrame) {
+  for (int level : {0, 1, 7, 12}) {
+    SCOPED_TRACE(level);
+    loadAtLevel(level);
+    GoalKeeperLevel* l = GoalKeeperLevel::share.get();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->_level, level);
+    EXPECT_TRUE(GoalKeeperHorizontalFly::share->IsAIControl());
+    EXPECT_FLOAT_EQ(GoalKeeper::share->_delayFactor, level == 0 ? 0.3f : level == 1 ? 0.7f : 1.0f);
+    EXPECT_FLOAT_EQ(GoalKeeperHorizontalFly::share->_deltaDistance, l->_levels[size_t(level)]._flyDistance);
+    EXPECT_EQ(keeperAnimator()->controller(), keeperAnimations().keeper[size_t(level)]);
+    EXPECT_EQ(GoalKeeperClone::share->animator()->controller(), keeperAnimations().clone[size_t(level)]);
+  }
+}
+
+TEST_F(KeeperScene, TheCloneIsNeitherDrawnNorInThePhysics) {
+  loadAtLevel(6);
+  tc::GameObject& clone = GoalKeeperClone::share->gameObject();
+  EXPECT_EQ(clone.getComponentInChildren<tc::MeshRenderer>(), nullptr);
+  EXPECT_EQ(clone.getComponentInChildren<tc::Collider>(), nullptr);
+  tc::GameObject& keeper = GoalKeeper::share->gameObject();
+  ASSERT_NE(keeper.getComponentInChildren<tc::Collider>(), nullptr);
+  for (tc::Collider* c : std::vector<tc::Collider*>{keeper.getComponentInChildren<tc::Collider>()})
+    EXPECT_EQ(c->gameObject().tag(), "Player");
+}
+
+TEST_F(KeeperScene, TheCloneMeasuresItsReachFromItsHands) {
+  loadAtLevel(12);
+  placeBall(0, -22);
+  tc::Animator* clone = GoalKeeperClone::share->animator();
+  clone->setFloat("direction", 1);
+  clone->setFloat("distance", 1);
+  clone->setFloat("height", 0.5f);
+  frames(2);
+  EXPECT_GT(GoalKeeperClone::share->nearDistanceLeft, 1.0f);
+  clone->setFloat("distance", 0);
+  frames(2);
+  EXPECT_LT(GoalKeeperClone::share->nearDistanceLeft, 1.0f);
+  EXPECT_GT(GoalKeeperClone::share->nearDistanceLeft, 0.5f);
+}
+
+TEST_F(KeeperScene, AShotStraightAtALevelTwelveKeeperIsSavedByItsBody) {
+  loadAtLevel(12);
+  placeBall(0, -22);
+  swipe(ballOnScreen(), {640, 440}, 0.1f);
+  ASSERT_TRUE(untilVerdict(8));
+  EXPECT_GE(hits, 1);
+  EXPECT_FALSE(verdicts.back().isGoal);
+}
+
+TEST_F(KeeperScene, AShotIntoTheTopCornerBeatsALevelZeroKeeper) {
+  loadAtLevel(0);
+  placeBall(0, -22);
+  // Up and to the keeper's left, into the corner under the bar.
+  swipe(ballOnScreen(), {760, 470}, 0.1f);
+  ASSERT_TRUE(untilVerdict(8));
+  EXPECT_EQ(hits, 0);
+  EXPECT_TRUE(verdicts.back().isGoal);
+}
+
+TEST_F(KeeperScene, AWideShotMakesALevelTwelveKeeperDiveAndTravelToItsSide) {
+  loadAtLevel(12);
+  placeBall(0, -22);
+  const float startX = GoalKeeper::share->transform().position().x;
+  swipe(ballOnScreen(), {740, 420}, 0.1f);
+  bool dived = false;
+  for (int i = 0; i < 90; ++i) {
+    frames(1);
+    dived = dived || keeperAnimator()->currentStateName() == "save";
+  }
+  EXPECT_TRUE(dived);
+  EXPECT_GT(GoalKeeper::share->transform().position().x, startX + 0.5f);  // toward +x, the keeper's left
+}
+
+}  // namespace
+}  // namespace scenes::test
