@@ -156,12 +156,15 @@ void Canvas::layoutChildren(Transform& parent, const Rect& parentRect, glm::vec2
     const Rect r{pivotPoint - size * rt->pivot, pivotPoint - size * rt->pivot + size};
     rt->_rect = r;
 
-    // Uniform scales only (the smaller axis), so text and corners stay round.
-    glm::vec2 s = rt->scale;
-    if (const Selectable* sel = go.getComponent<Selectable>(); sel && sel->isPressed()) s *= sel->pressedScale;
-    const float su = std::min(s.x, s.y);
-    const glm::vec2 o = origin + k * pivotPoint * (1 - su);
-    const float kk = k * su;
+    // Uniform scales only (the smaller axis), so text and corners stay round:
+    // the element's own about its pivot, a pressed widget's about its centre.
+    const float su = std::min(rt->scale.x, rt->scale.y);
+    glm::vec2 o = origin + k * pivotPoint * (1 - su);
+    float kk = k * su;
+    if (const Selectable* sel = go.getComponent<Selectable>(); sel && sel->isPressed()) {
+      o += kk * r.center() * (1 - sel->pressedScale);
+      kk *= sel->pressedScale;
+    }
     rt->_screen = {o + kk * r.min, o + kk * r.max};
     rt->_pixelsPerUnit = kk;
 

@@ -303,7 +303,7 @@ struct ColorBlock {
 class Selectable : public Component {
  public:
   ColorBlock colors;
-  float pressedScale = 0.96f;  // of the element about its pivot while pressed
+  float pressedScale = 0.96f;  // of the element about its centre while pressed
 
   bool interactable() const { return _interactable; }
   void setInteractable(bool on);
