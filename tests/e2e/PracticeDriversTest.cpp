@@ -1,0 +1,104 @@
+// The real binary, headless, with the practice switches: the computer kicking
+// turn after turn, the player in goal, and the wall's kit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+};
+
+Outcome topcorner(const std::string& args) {
+  static const std::string data = [] {
+    char tmpl[] = "/tmp/tc-e2e-practice-XXXXXX";
+    return std::string(mkdtemp(tmpl));
+  }();
+  const std::string cmd = std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + data + " " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, "popen failed"};
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+// The JSON lines of an --events trace, by event name.
+std::vector<nlohmann::json> named(const std::string& out, const std::string& name) {
+  std::vector<nlohmann::json> v;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    if (!line.empty() && line[0] == '{') {
+      nlohmann::json e = nlohmann::json::parse(line);
+      if (e["name"] == name) v.push_back(std::move(e));
+    }
+    start = end + 1;
+  }
+  return v;
+}
+
+TEST(PracticeDrivers, ComputerKicksTakeFiftyTurnsInARowEachWithOneVerdict) {
+  // About 4 to 6 s of game time a turn; slow motion stretches some over more frames.
+  const Outcome r = topcorner("--headless --ai-kicks --seed 3 --frames 24000 --events -");
+  ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
+  const auto kicks = named(r.out, "Shoot.EventShoot");
+  const auto verdicts = named(r.out, "GoalDetermine.EventFinishShoot");
+  const auto turns = named(r.out, "Shoot.EventDidPrepareNewTurn");
+  ASSERT_GE(verdicts.size(), 50u);
+  // Kick, verdict, kick, verdict...: each kick gets exactly one verdict before the next.
+  ASSERT_GE(kicks.size(), verdicts.size());
+  ASSERT_LE(kicks.size(), verdicts.size() + 1);  // the last kick may still be in flight
+  for (size_t i = 0; i < verdicts.size(); ++i) {
+    EXPECT_LT(kicks[i]["frame"].get<long>(), verdicts[i]["frame"].get<long>()) << i;
+    if (i + 1 < kicks.size()) EXPECT_GT(kicks[i + 1]["frame"].get<long>(), verdicts[i]["frame"].get<long>()) << i;
+  }
+  EXPECT_GE(turns.size(), verdicts.size());
+  int goals = 0;
+  for (const auto& v : verdicts) {
+    ASSERT_EQ(v["args"].size(), 2u);
+    const bool goal = v["args"][0].get<bool>();
+    const std::string area = v["args"][1].get<std::string>();
+    goals += goal ? 1 : 0;
+    if (!goal) EXPECT_EQ(area, "None");
+    if (goal) EXPECT_NE(area, "None");
+  }
+  EXPECT_GT(goals, 5);
+  // The camera flies at every kick and is re-placed at every turn.
+  EXPECT_GE(named(r.out, "CameraManager.EventReset").size(), turns.size());
+}
+
+TEST(PracticeDrivers, InGoalTheComputerKicksEveryTurn) {
+  const Outcome r = topcorner("--headless --keeper --wall --seed 4 --frames 2400 --events -");
+  ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
+  EXPECT_GE(named(r.out, "GoalDetermine.EventFinishShoot").size(), 5u);
+  EXPECT_GE(named(r.out, "Shoot.EventShoot").size(), 5u);
+}
+
+TEST(PracticeDrivers, SwitchesAreCheckedAndDocumented) {
+  const Outcome help = topcorner("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* s : {"--keeper ", "--ai-kicks", "--kit COUNTRY", "--wall"})
+    EXPECT_NE(help.out.find(s), std::string::npos) << s;
+  const Outcome kit = topcorner("--headless --frames 2 --kit Atlantis");
+  EXPECT_EQ(kit.status, 2);
+  EXPECT_NE(kit.out.find("--kit wants a country name, got Atlantis"), std::string::npos) << kit.out;
+  EXPECT_EQ(topcorner("--headless --frames 2 --kit CoteDivoire --wall").status, 0);
+  const Outcome both = topcorner("--headless --frames 2 --keeper --ai-kicks");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.out.find("exclude each other"), std::string::npos) << both.out;
+}
+
+}  // namespace
