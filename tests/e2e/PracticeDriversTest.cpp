@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,22 +17,28 @@ namespace {
 
 struct Outcome {
   int status = 0;
-  std::string out;
+  std::string out;     // standard output and error
+  std::string events;  // the --events trace
 };
 
+// Runs the binary with a fresh data folder; its event trace goes to a file so
+// log lines on the other streams never land inside it.
 Outcome topcorner(const std::string& args) {
-  static const std::string data = [] {
-    char tmpl[] = "/tmp/tc-e2e-practice-XXXXXX";
-    return std::string(mkdtemp(tmpl));
-  }();
-  const std::string cmd = std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + data + " " + args + " 2>&1";
+  char tmpl[] = "/tmp/tc-e2e-practice-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string trace = dir + "/events.jsonl";
+  const std::string cmd =
+      std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + dir + " --events " + trace + " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, "popen failed"};
+  if (!p) return {-1, "popen failed", ""};
   std::array<char, 4096> buf;
   while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::ifstream in(trace);
+  r.events.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
   return r;
 }
 
@@ -52,18 +61,20 @@ std::vector<nlohmann::json> named(const std::string& out, const std::string& nam
 
 TEST(PracticeDrivers, ComputerKicksTakeFiftyTurnsInARowEachWithOneVerdict) {
   // About 4 to 6 s of game time a turn; slow motion stretches some over more frames.
-  const Outcome r = topcorner("--headless --ai-kicks --seed 3 --frames 24000 --events -");
+  const Outcome r = topcorner("--headless --ai-kicks --seed 3 --frames 24000");
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
-  const auto kicks = named(r.out, "Shoot.EventShoot");
-  const auto verdicts = named(r.out, "GoalDetermine.EventFinishShoot");
-  const auto turns = named(r.out, "Shoot.EventDidPrepareNewTurn");
+  const auto kicks = named(r.events, "Shoot.EventShoot");
+  const auto verdicts = named(r.events, "GoalDetermine.EventFinishShoot");
+  const auto turns = named(r.events, "Shoot.EventDidPrepareNewTurn");
   ASSERT_GE(verdicts.size(), 50u);
   // Kick, verdict, kick, verdict...: each kick gets exactly one verdict before the next.
   ASSERT_GE(kicks.size(), verdicts.size());
   ASSERT_LE(kicks.size(), verdicts.size() + 1);  // the last kick may still be in flight
   for (size_t i = 0; i < verdicts.size(); ++i) {
     EXPECT_LT(kicks[i]["frame"].get<long>(), verdicts[i]["frame"].get<long>()) << i;
-    if (i + 1 < kicks.size()) EXPECT_GT(kicks[i + 1]["frame"].get<long>(), verdicts[i]["frame"].get<long>()) << i;
+    if (i + 1 < kicks.size()) {
+      EXPECT_GT(kicks[i + 1]["frame"].get<long>(), verdicts[i]["frame"].get<long>()) << i;
+    }
   }
   EXPECT_GE(turns.size(), verdicts.size());
   int goals = 0;
@@ -72,19 +83,18 @@ TEST(PracticeDrivers, ComputerKicksTakeFiftyTurnsInARowEachWithOneVerdict) {
     const bool goal = v["args"][0].get<bool>();
     const std::string area = v["args"][1].get<std::string>();
     goals += goal ? 1 : 0;
-    if (!goal) EXPECT_EQ(area, "None");
-    if (goal) EXPECT_NE(area, "None");
+    EXPECT_EQ(area == "None", !goal) << area;
   }
   EXPECT_GT(goals, 5);
   // The camera flies at every kick and is re-placed at every turn.
-  EXPECT_GE(named(r.out, "CameraManager.EventReset").size(), turns.size());
+  EXPECT_GE(named(r.events, "CameraManager.EventReset").size(), turns.size());
 }
 
 TEST(PracticeDrivers, InGoalTheComputerKicksEveryTurn) {
-  const Outcome r = topcorner("--headless --keeper --wall --seed 4 --frames 2400 --events -");
+  const Outcome r = topcorner("--headless --keeper --wall --seed 4 --frames 2400");
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
-  EXPECT_GE(named(r.out, "GoalDetermine.EventFinishShoot").size(), 5u);
-  EXPECT_GE(named(r.out, "Shoot.EventShoot").size(), 5u);
+  EXPECT_GE(named(r.events, "GoalDetermine.EventFinishShoot").size(), 5u);
+  EXPECT_GE(named(r.events, "Shoot.EventShoot").size(), 5u);
 }
 
 TEST(PracticeDrivers, SwitchesAreCheckedAndDocumented) {
