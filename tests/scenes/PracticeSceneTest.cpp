@@ -9,7 +9,9 @@
 #include "game/kick/ShootAI.h"
 #include "game/match/DemoGoalKeeper.h"
 #include "game/match/DemoShootAI.h"
+#include "game/tuning/GKHorizontalFlyDebug.h"
 #include "game/wall/Wall.h"
+#include "platform/ui/Ui.h"
 #include "tests/scenes/SceneFixture.h"
 
 namespace scenes::test {
@@ -211,6 +213,26 @@ TEST_F(PracticeTest, AHeldFingerSideStepsThePlayersKeeperByScreenHalf) {
     frames(2);
     EXPECT_EQ(animator->getInteger("move"), 0) << "a step lasts only while the finger is down";
   }
+}
+
+TEST_F(PracticeTest, APressOnThePanelsStepButtonIsLeftToThePanel) {
+  SceneOptions o;
+  o.playerKeeps = true;
+  load("Practice", o);
+  if (!GoalKeeper::share || !GoalKeeper::share->animator() || !GKHorizontalFlyDebug::share ||
+      !GKHorizontalFlyDebug::share->_buttonGKLeft)
+    GTEST_SKIP() << "no keeper or keeper panel in the scene";
+  tc::Engine::get().addSystem(&tc::ui::UiSystem::instance());
+  frames(1);  // lay the interface out
+  auto* rect = GKHorizontalFlyDebug::share->_buttonGKLeft->getComponent<tc::ui::RectTransform>();
+  const glm::vec2 button = rect->screenRect().center();
+  ASSERT_GT(button.x, 640);  // on the right half, where a bare press would step right
+  tc::Input::press(button);
+  frames(2);
+  EXPECT_NE(GoalKeeper::share->animator()->getInteger("move"), 1);
+  tc::Input::release(button);
+  frames(1);
+  tc::Engine::get().removeSystem(&tc::ui::UiSystem::instance());
 }
 
 TEST_F(PracticeTest, TheWallWearsTheChosenKit) {

@@ -4,7 +4,9 @@
 #include "game/core/RunAfter.h"
 #include "game/keeper/GoalKeeperHorizontalFly.h"
 #include "game/kick/ShootAI.h"
+#include "game/tuning/GKHorizontalFlyDebug.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Ui.h"
 
 void DemoGoalKeeper::awake() {
   _autoShoot = forceGKAtInit;
@@ -15,8 +17,9 @@ void DemoGoalKeeper::onDestroy() { Shoot::EventDidPrepareNewTurn.remove(this, &D
 
 tc::Routine DemoGoalKeeper::startRoutineBody() {
   co_await tc::WaitForEndOfFrame{};
-  // What the keeper tuning panel's "be goalkeeper" toggle does; the panel is not built yet.
-  if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->setIsAIControl(!forceGKAtInit);
+  // Through the keeper tuning panel when the scene has one; without it, what its toggle does.
+  if (GKHorizontalFlyDebug::share) GKHorizontalFlyDebug::share->OnToggle_BeGoalKeeper(forceGKAtInit);
+  else if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->setIsAIControl(!forceGKAtInit);
   if (SwitchCamera::share) SwitchCamera::share->OnToggle_BeGoalKeeper(forceGKAtInit);
 }
 
@@ -30,7 +33,8 @@ void DemoGoalKeeper::OnNewTurn() {
 
 void DemoGoalKeeperTouch::update() {
   GoalKeeperHorizontalFly* fly = GoalKeeperHorizontalFly::share.get();
-  if (!fly || fly->IsAIControl() || !tc::Input::pointerHeld()) return;
+  // A press on the interface (the panel's own step buttons among it) is the interface's.
+  if (!fly || fly->IsAIControl() || !tc::Input::pointerHeld() || tc::ui::pointerConsumed()) return;
   if (tc::Input::pointerPosition().x < float(tc::Input::screenWidth()) * 0.5f) fly->MoveGKToLeft();
   else fly->MoveGKToRight();
 }

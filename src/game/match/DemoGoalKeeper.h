@@ -25,7 +25,7 @@ class DemoGoalKeeper : public tc::Component {
 
 // While a finger is held under player control: the left half of the screen
 // steps the keeper to its left (+x, screen left in the back view), the right
-// half to its right. Stands in for the tuning panel's two buttons.
+// half to its right. Presses on the interface are left to it.
 class DemoGoalKeeperTouch : public tc::Component {
  protected:
   void update() override;
