@@ -329,7 +329,7 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   });
 
   RectTransform* forceRow = Builder::row(comp, 6 * kRowHeight - 4, 36);
-  ui.label(&forceRow->gameObject(), "Player kicks (else keeper AI)", TextAnchor::MiddleLeft);
+  ui.label(&forceRow->gameObject(), "Player kicks", TextAnchor::MiddleLeft);
   Toggle* force = createToggle("Force Keeper", &forceRow->gameObject(), theme);
   force->getComponent<RectTransform>()->place({1, 0.5f}, {0, 0}, {64, 32});
   force->setIsOnWithoutNotify(ai ? ai->willBeShootByUser : true);
