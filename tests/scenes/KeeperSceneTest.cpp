@@ -88,7 +88,7 @@ TEST_F(KeeperData, MoveSelectsTheSideStepStates) {
   }
 }
 
-TEST_F(KeeperData, TheCloneHoldsTheSavesFullStretchForAsLongAsTheSaveLasts) {
+TEST_F(KeeperData, TheCloneHoldsTheSavesFullStretchForAsLongAsTheSaveClip) {
   for (int level = 0; level < 14; ++level) {
     for (const Blend& b : kBlends) {
       SCOPED_TRACE(testing::Message() << "level " << level << " blend " << b.direction << " " << b.distance << " "
@@ -96,7 +96,11 @@ TEST_F(KeeperData, TheCloneHoldsTheSavesFullStretchForAsLongAsTheSaveLasts) {
       float saveLength = 0, reachLength = 0;
       const tc::Pose end = pose(anim().keeper[size_t(level)], "save", 1.0f, b, &saveLength);
       const tc::Pose held = pose(anim().clone[size_t(level)], nullptr, 0, b, &reachLength);
-      EXPECT_NEAR(reachLength, saveLength, 1e-5f);
+      // The reading window is the clip's length; a level's dive runs at its own speed.
+      const tc::AnimatorController& k = *anim().keeper[size_t(level)];
+      const float speed = k.states()[size_t(k.findState("save"))].speed;
+      EXPECT_NEAR(reachLength, saveLength * speed, 1e-5f);
+      EXPECT_NEAR(reachLength, 0.75f, 1e-5f);
       for (const char* hand : {"LeftHand", "RightHand"})
         EXPECT_NEAR(palmX(held, hand), palmX(end, hand), 1e-4f) << hand;
       for (size_t i = 0; i < end.bones.size(); ++i)
