@@ -125,7 +125,7 @@ class BodyBuilder {
   // A number decal bent round the torso's ellipse (rx, rz at its height), a few
   // millimetres off the shirt. `side` +1 is the back (+z), -1 the front.
   void decal(Part part, float side, float centreY, float size, float rx, float rz) {
-    constexpr int kColumns = 6;
+    constexpr int kColumns = 4;
     const uint32_t first = uint32_t(_mesh.positions.size());
     for (int row = 0; row <= 1; ++row)
       for (int col = 0; col <= kColumns; ++col) {
@@ -196,7 +196,7 @@ std::shared_ptr<tc::Mesh> wallPlayerMesh() {
     const glm::vec3 shoulder(0.196f * side, 1.45f, 0), elbow(0.198f * side, 1.17f, -0.07f);
     const glm::vec3 wrist(-0.05f * side, side > 0 ? 0.92f : 0.9f, side > 0 ? -0.21f : -0.2f);
     const glm::vec3 cuff = shoulder + (elbow - shoulder) * 0.45f;
-    b.dome(Kit, shoulder, glm::vec3(0.05f), kPi, 8, 4, 0.92f, 0.8f);  // rounds the shoulder off
+    b.dome(Kit, shoulder, glm::vec3(0.05f), kPi, 6, 3, 0.92f, 0.8f);  // rounds the shoulder off
     b.limb(Kit, shoulder, cuff, 0.049f, 0.046f, 0.9f, 0.7f);
     b.limb(Skin, cuff, elbow, 0.042f, 0.038f, 0, 0);
     b.limb(Skin, elbow, wrist, 0.038f, 0.032f, 0, 0);
@@ -205,8 +205,8 @@ std::shared_ptr<tc::Mesh> wallPlayerMesh() {
 
   // Neck, head, hair.
   b.limb(Skin, {0, 1.5f, 0.005f}, {0, 1.66f, 0.005f}, 0.062f, 0.058f, 0, 0);
-  b.dome(Skin, {0, 1.732f, -0.005f}, {0.088f, 0.113f, 0.098f}, kPi, 10, 7);
-  b.dome(Hair, {0, 1.742f, 0.006f}, {0.093f, 0.113f, 0.103f}, 0.45f * kPi, 10, 3);
+  b.dome(Skin, {0, 1.732f, -0.005f}, {0.088f, 0.113f, 0.098f}, kPi, 9, 6);
+  b.dome(Hair, {0, 1.742f, 0.006f}, {0.093f, 0.113f, 0.103f}, 0.45f * kPi, 9, 2);
   b.finish();
   return mesh;
 }
