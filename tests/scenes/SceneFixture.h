@@ -19,6 +19,7 @@
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Ui.h"
 #include "scenes/Scenes.h"
 
 namespace scenes::test {
@@ -53,7 +54,7 @@ class SceneTest : public ::testing::Test {
   }
   static std::vector<tc::System*> systems() {
     static tc::InputSystem input;
-    return {&input, &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(), &tc::TweenSystem::instance(),
+    return {&input, &tc::ui::UiSystem::instance(), &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(), &tc::TweenSystem::instance(),
             &tc::AudioSystem::instance()};
   }
 
