@@ -65,11 +65,15 @@ TEST_F(DemoShootTest, AVerdictBringsOneNewTurnAfterTheResetDelay) {
 
 TEST_F(DemoShootTest, AButtonBeforeTheAutomaticResetGivesExactlyOneNewTurn) {
   loadPractice();
-  for (auto press : {&DemoShoot::OnClick_NewTurnRandomPosition, &DemoShoot::OnClick_NewTurnSamePosition}) {
+  for (bool samePosition : {false, true}) {
     kickToVerdict();
     newTurns = 0;
     run(0.5);
-    (demo->*press)();
+    if (samePosition) {
+      demo->OnClick_NewTurnSamePosition();
+    } else {
+      demo->OnClick_NewTurnRandomPosition();
+    }
     EXPECT_EQ(newTurns, 1);
     run(3);  // the pending automatic reset was cancelled by the button's placement
     EXPECT_EQ(newTurns, 1);
