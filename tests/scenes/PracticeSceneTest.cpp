@@ -222,7 +222,6 @@ TEST_F(PracticeTest, APressOnThePanelsStepButtonIsLeftToThePanel) {
   if (!GoalKeeper::share || !GoalKeeper::share->animator() || !GKHorizontalFlyDebug::share ||
       !GKHorizontalFlyDebug::share->_buttonGKLeft)
     GTEST_SKIP() << "no keeper or keeper panel in the scene";
-  tc::Engine::get().addSystem(&tc::ui::UiSystem::instance());
   frames(1);  // lay the interface out
   auto* rect = GKHorizontalFlyDebug::share->_buttonGKLeft->getComponent<tc::ui::RectTransform>();
   const glm::vec2 button = rect->screenRect().center();
@@ -232,7 +231,6 @@ TEST_F(PracticeTest, APressOnThePanelsStepButtonIsLeftToThePanel) {
   EXPECT_NE(GoalKeeper::share->animator()->getInteger("move"), 1);
   tc::Input::release(button);
   frames(1);
-  tc::Engine::get().removeSystem(&tc::ui::UiSystem::instance());
 }
 
 TEST_F(PracticeTest, TheWallWearsTheChosenKit) {
