@@ -2,8 +2,10 @@
 // with their hands crossed in front, facing the kicker (-z). Each player is one
 // renderer over one shared mesh whose submeshes follow the material order Wall
 // relies on (0 back number, 1 front number, 2 kit), then skin, boots and hair.
-// Box and sphere colliders tagged "Wall" cover the body; with no Rigidbody they
-// follow the player's transform as kinematic bodies.
+// Box colliders tagged "Wall" cover the body; with no Rigidbody they follow the
+// player's transform as kinematic bodies. The players face -z and are never
+// turned: the wall's line runs along x, square to the goal line, and bodies
+// turned toward each kick's ball would overlap unevenly along it.
 #include <array>
 #include <cmath>
 #include <string>
