@@ -1,50 +1,18 @@
 // The real binary, headless: options, pointer scripts and the event trace.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
+#include "tests/e2e/Topcorner.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result run(const std::string& args) {
-  static const std::string data = [] {
-    char tmpl[] = "/tmp/tc-e2e-XXXXXX";
-    return std::string(mkdtemp(tmpl));
-  }();
-  const std::string cmd = std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + data + " " + args + " 2>&1";
-  Result r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::vector<nlohmann::json> events(const std::string& out) {
-  std::vector<nlohmann::json> v;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    const std::string line = out.substr(start, end - start);
-    if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
-    start = end + 1;
-  }
-  return v;
-}
+using e2e::events;
+using Result = e2e::Outcome;
+Result run(const std::string& args) { return e2e::topcorner(args); }
 
 std::string script(const std::string& text) {
   const std::string path = std::filesystem::temp_directory_path() / ("tc-e2e-" + std::to_string(std::rand()) + ".txt");
@@ -69,7 +37,7 @@ TEST(AppTest, ABadPointerScriptLineStopsTheRunWithItsNumber) {
 }
 
 TEST(AppTest, SixHundredHeadlessFramesTraceEveryEventAsJson) {
-  const Result r = run("--headless --frames 600 --events -");
+  const Result r = run("--headless --frames 600 --events -");  // the trace on standard output
   ASSERT_EQ(r.status, 0) << r.out;
   const auto ev = events(r.out);
   ASSERT_FALSE(ev.empty());
@@ -82,10 +50,10 @@ TEST(AppTest, SixHundredHeadlessFramesTraceEveryEventAsJson) {
 }
 
 TEST(AppTest, TheSameSeedGivesTheSameGame) {
-  const std::string args = "--headless --frames 400 --seed 9 --events - --pointer " TC_SOURCE_DIR "/tests/data/straight_swipe.txt";
+  const std::string args = "--headless --frames 400 --seed 9 --pointer " TC_SOURCE_DIR "/tests/data/straight_swipe.txt";
   const Result a = run(args), b = run(args);
   ASSERT_EQ(a.status, 0);
-  EXPECT_EQ(events(a.out), events(b.out));
+  EXPECT_EQ(events(a.events), events(b.events));
 }
 
 }  // namespace
@@ -93,11 +61,11 @@ TEST(AppTest, TheSameSeedGivesTheSameGame) {
 namespace {
 
 TEST(AppTest, AScriptedSwipeKicksAndScores) {
-  const Result r = run("--headless --scene Practice --frames 600 --events - --pointer " TC_SOURCE_DIR "/tests/data/goal_swipe.txt");
+  const Result r = run("--headless --scene Practice --frames 600 --pointer " TC_SOURCE_DIR "/tests/data/goal_swipe.txt");
   ASSERT_EQ(r.status, 0) << r.out;
   int shoot = -1, verdict = -1, i = 0;
   bool goal = false;
-  for (const auto& e : events(r.out)) {
+  for (const auto& e : events(r.events)) {
     if (e["name"] == "Shoot.EventShoot" && shoot < 0) shoot = i;
     if (e["name"] == "GoalDetermine.EventFinishShoot" && verdict < 0) {
       verdict = i;

@@ -2,62 +2,13 @@
 // turn after turn, the player in goal, and the wall's kit.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
+#include "tests/e2e/Topcorner.h"
 
 namespace {
 
-struct Outcome {
-  int status = 0;
-  std::string out;     // standard output and error
-  std::string events;  // the --events trace
-};
-
-// Runs the binary with a fresh data folder; its event trace goes to a file so
-// log lines on the other streams never land inside it.
-Outcome topcorner(const std::string& args) {
-  char tmpl[] = "/tmp/tc-e2e-practice-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  const std::string trace = dir + "/events.jsonl";
-  const std::string cmd =
-      std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + dir + " --events " + trace + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, "popen failed", ""};
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(trace);
-  r.events.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(dir);
-  return r;
-}
-
-// The JSON lines of an --events trace, by event name.
-std::vector<nlohmann::json> named(const std::string& out, const std::string& name) {
-  std::vector<nlohmann::json> v;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    const std::string line = out.substr(start, end - start);
-    if (!line.empty() && line[0] == '{') {
-      nlohmann::json e = nlohmann::json::parse(line);
-      if (e["name"] == name) v.push_back(std::move(e));
-    }
-    start = end + 1;
-  }
-  return v;
-}
+using e2e::Outcome;
+using e2e::topcorner;
+const auto named = [](const std::string& trace, const std::string& name) { return e2e::events(trace, name); };
 
 TEST(PracticeDrivers, ComputerKicksTakeFiftyTurnsInARowEachWithOneVerdict) {
   // About 4 to 6 s of game time a turn; slow motion stretches some over more frames.

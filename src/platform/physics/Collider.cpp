@@ -123,7 +123,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   return _owner ? _owner : PhysicsWorld::attachedRigidbody(gameObject());
 }
 
-Aabb Collider::bounds() const {
+Bounds Collider::bounds() const {
   const Transform& t = transform();
   const glm::vec3 s = t.lossyScale();
   const glm::mat3 rot = glm::mat3_cast(t.rotation());

@@ -52,21 +52,6 @@ struct PhysicsBody;  // the Bullet side of a body, private to the physics folder
 class PhysicsWorld;
 }  // namespace detail
 
-// An axis-aligned box in world space, metres.
-struct Aabb {
-  glm::vec3 min{0};
-  glm::vec3 max{0};
-  glm::vec3 center() const { return (min + max) * 0.5f; }
-  glm::vec3 size() const { return max - min; }
-  glm::vec3 extents() const { return (max - min) * 0.5f; }
-  bool contains(const glm::vec3& p) const {
-    return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
-  }
-  bool intersects(const Aabb& o) const {
-    return glm::all(glm::lessThanEqual(min, o.max)) && glm::all(glm::greaterThanEqual(max, o.min));
-  }
-};
-
 // Surface response. Two touching surfaces combine by Bullet's rules:
 // restitution and friction multiply; rolling (and spinning) friction is
 // a.rolling * b.friction + b.rolling * a.friction, a lever arm in metres.
@@ -217,7 +202,7 @@ class Collider : public Component {
   void setCenter(const glm::vec3& c);
 
   // World-space bounds of the shape at its transform (infinite for a plane).
-  Aabb bounds() const;
+  Bounds bounds() const;
   // The enabled Rigidbody on this collider's object, or null.
   Rigidbody* attachedRigidbody() const;
 

@@ -120,13 +120,5 @@ Camera* Camera::main() {
 
 // ---- Bounds -------------------------------------------------------------------
 
-Bounds Bounds::transformed(const glm::mat4& m) const {
-  // Each axis of the matrix moves the box's extents by its absolute value.
-  const glm::vec3 c = glm::vec3(m * glm::vec4(center(), 1));
-  const glm::vec3 e = extents();
-  glm::vec3 r(0);
-  for (int i = 0; i < 3; ++i) r += glm::abs(glm::vec3(m[i])) * e[i];
-  return {c - r, c + r};
-}
 
 }  // namespace tc

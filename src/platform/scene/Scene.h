@@ -164,6 +164,27 @@ struct Ray {
   glm::vec3 point(float distance) const { return origin + direction * distance; }
 };
 
+// An axis-aligned box in metres: renderers' and colliders' world bounds.
+struct Bounds {
+  glm::vec3 min{0};
+  glm::vec3 max{0};
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 size() const { return max - min; }
+  glm::vec3 extents() const { return (max - min) * 0.5f; }
+  bool contains(const glm::vec3& p) const {
+    return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
+  }
+  bool intersects(const Bounds& o) const {
+    return glm::all(glm::lessThanEqual(min, o.max)) && glm::all(glm::lessThanEqual(o.min, max));
+  }
+  void encapsulate(const glm::vec3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  // The box that holds this one after the affine transform m.
+  Bounds transformed(const glm::mat4& m) const;
+};
+
 // Quaternion from Euler degrees, applied z first, then x, then y.
 glm::quat eulerToQuat(const glm::vec3& degrees);
 // Euler degrees (each in [0, 360)) of a rotation, inverse of eulerToQuat.

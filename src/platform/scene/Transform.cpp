@@ -18,6 +18,15 @@ float wrapDegrees(float d) {
 }
 }  // namespace
 
+Bounds Bounds::transformed(const glm::mat4& m) const {
+  // Each axis of the matrix moves the box's extents by its absolute value.
+  const glm::vec3 c = glm::vec3(m * glm::vec4(center(), 1));
+  const glm::vec3 e = extents();
+  glm::vec3 r(0);
+  for (int i = 0; i < 3; ++i) r += glm::abs(glm::vec3(m[i])) * e[i];
+  return {c - r, c + r};
+}
+
 glm::quat eulerToQuat(const glm::vec3& deg) {
   const glm::vec3 r = deg / kDeg;
   const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/render/GlShaders.h"
 #include "platform/render/Render.h"
 
 namespace tc::ui::detail {
@@ -30,28 +31,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-std::string prefix() {
-  return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-}
-
-GLuint compile(GLenum type, const char* body) {
-  const std::string source = prefix() + body;
-  const char* text = source.c_str();
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char logText[1024] = {};
-    glGetShaderInfoLog(s, sizeof logText, nullptr, logText);
-    log::error(std::string("UI shader: ") + logText);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 uint8_t mul(uint8_t c, float t) { return uint8_t(float(c) * glm::clamp(t, 0.0f, 1.0f) + 0.5f); }
 
 }  // namespace
@@ -70,21 +49,9 @@ bool GlBatcher::ready() {
   // A name from an earlier context is not a program in this one: make them anew.
   if (_program && glIsProgram(_program) && glIsVertexArray(_vao)) return true;
   _program = 0;
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    log::error("UI shader did not link");
-    glDeleteProgram(p);
-    return false;
-  }
+  // The renderer's program builder: the same GLSL prefix for desktop GL and GLES.
+  const GLuint p = tc::detail::buildProgram("UI", kVertex, kFragment);
+  if (!p) return false;
   _program = p;
   _screen = glGetUniformLocation(p, "uScreen");
   _texture = glGetUniformLocation(p, "uTexture");

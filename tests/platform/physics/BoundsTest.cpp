@@ -5,7 +5,7 @@
 namespace tc::test {
 namespace {
 
-void expectBox(const Aabb& b, const glm::vec3& min, const glm::vec3& max, const char* name) {
+void expectBox(const Bounds& b, const glm::vec3& min, const glm::vec3& max, const char* name) {
   EXPECT_NEAR(glm::length(b.min - min), 0, 1e-4f) << name;
   EXPECT_NEAR(glm::length(b.max - max), 0, 1e-4f) << name;
 }
@@ -58,14 +58,14 @@ TEST_F(PhysicsTest, ColliderBoundsAreWorldBoxesOfTheShape) {
     expectBox(c.make(*go)->bounds(), c.min, c.max, c.name);
   }
   GameObject* pitch = GameObject::create("Pitch");
-  const Aabb plane = pitch->addComponent<PlaneCollider>()->bounds();
+  const Bounds plane = pitch->addComponent<PlaneCollider>()->bounds();
   EXPECT_TRUE(plane.contains({1e6f, 0, -1e6f}));
 }
 
 TEST_F(PhysicsTest, BoundsFollowTheObjectAndMatchWhatRaysHit) {
   GameObject* go = box({0, 0, 0}, {1, 2, 1}, "Crate");
   go->transform().setPosition({5, 1, 0});
-  const Aabb b = go->getComponent<BoxCollider>()->bounds();
+  const Bounds b = go->getComponent<BoxCollider>()->bounds();
   EXPECT_TRUE(b.contains({5, 1.9f, 0}));
   EXPECT_FALSE(b.contains({5, 2.1f, 0}));
   EXPECT_TRUE(b.intersects({{5.4f, 0, 0}, {6, 1, 1}}));
