@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/physics/DynamicsWorld.h"
 
 namespace tc::detail {
 namespace {
@@ -21,17 +22,6 @@ constexpr float kAllowedCcdPenetration = 0.005f;
 // A point touches once it is that close, or once the solver pushed on it
 // (a fast approach is met a step before the gap closes).
 bool touches(const btManifoldPoint& p) { return p.getDistance() <= kTouchDistance || p.getAppliedImpulse() > 0; }
-
-// Bullet's speculative contacts carry no restitution, so a fast ball meeting a
-// post would die against it. Without them, motion clamping still stops the
-// ball at the surface and the next step's real contact bounces it.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
- protected:
-  void createPredictiveContacts(btScalar) override {}
-};
 
 uint64_t idOf(const Collider* c) { return (uint64_t(c->refIndex()) << 32) | c->refGeneration(); }
 
