@@ -259,7 +259,11 @@ void buildKeeper(MatchSet& set, const MatchSetDef&) {
   level->_animatorControllerClones = anim.clone;
   level->_animator = animator;
   keeper->addComponent<GoalKeeperRootMotion>();
-  keeper->addComponent<GoalKeeperHorizontalFly>()->_curve = anim.flyCurve;
+  auto* fly = keeper->addComponent<GoalKeeperHorizontalFly>();
+  fly->_curve = anim.flyCurve;
+  // The slide after a dive runs at twice the dive's travel a second: this long it carries
+  // the body on while it falls and skids to a stop on the grass, not metres past the post.
+  fly->_postSaveMoveDuration = 0.3f;
 
   // The clone: the same skeleton and animator, never drawn, never in the physics.
   GameObject* clone = GameObject::create("GoalKeeperClone");

@@ -1,7 +1,9 @@
 // The goalkeeper in the real Practice scene, and the authored rig and animation
 // it is built from.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "game/keeper/GoalKeeper.h"
 #include "game/keeper/GoalKeeperClone.h"
@@ -19,6 +21,26 @@ namespace {
 glm::vec3 bonePosition(const tc::Skeleton& s, const tc::Pose& pose, const char* bone, glm::vec3 offset = {}) {
   const std::vector<glm::mat4> m = s.modelMatrices(pose);
   return glm::vec3(m[size_t(s.findBone(bone))] * glm::vec4(offset, 1));
+}
+
+// The lowest point of every collider of the rig in `pose`, with the body's origin on the ground.
+float lowestCollider(const tc::Skeleton& s, const tc::Pose& pose, std::string* which = nullptr) {
+  const std::vector<glm::mat4> m = s.modelMatrices(pose);
+  float lowest = 1e9f;
+  for (const KeeperPartDef& p : defaultKeeperRigDef().parts) {
+    if (!p.collider) continue;
+    const glm::mat4& bone = m[size_t(s.findBone(p.bone))];
+    glm::vec3 half(0);
+    half[p.axis] = 0.5f * p.size.y - p.size.x;
+    const float a = glm::vec3(bone * glm::vec4(p.center + half, 1)).y;
+    const float b = glm::vec3(bone * glm::vec4(p.center - half, 1)).y;
+    const float y = std::min(a, b) - p.size.x;
+    if (y < lowest) {
+      lowest = y;
+      if (which) *which = p.bone;
+    }
+  }
+  return lowest;
 }
 
 struct Blend {
@@ -48,6 +70,17 @@ class KeeperData : public ::testing::Test {
     tc::Pose p;
     r.evaluate(p);
     return p;
+  }
+  // A landing goes no deeper into the ground than a few centimetres, or than the
+  // blended save it starts from already does.
+  static void expectNeverSinks(const std::shared_ptr<const tc::AnimatorController>& c, const char* state, Blend b) {
+    const tc::Skeleton& s = *anim().skeleton;
+    const float floor = std::min(lowestCollider(s, pose(c, state, 0, b)), 0.0f) - 0.03f;
+    for (float n = 0; n <= 1.0f; n += 0.025f) {
+      std::string part;
+      EXPECT_GT(lowestCollider(s, pose(c, state, n, b), &part), floor) << state << ": " << part << " at " << n;
+    }
+    EXPECT_GT(lowestCollider(s, pose(c, state, 1, b)), -0.03f) << state << " at its end";
   }
   // The reach the clone reports: the palm's sideways offset from the body's origin.
   static float palmX(const tc::Pose& p, const char* hand) {
@@ -199,6 +232,23 @@ TEST_F(KeeperData, TheTravelCurveAndHandWeightsFollowTheClips) {
   EXPECT_FLOAT_EQ(anim().distanceWeight.evaluate(20), 0);
 }
 
+TEST_F(KeeperData, TheHandsLetGoOfTheBallOnlyAfterItHasArrivedAndBeforeTheLanding) {
+  // An on-time dive meets the ball one reading window (the clone's state) after it starts.
+  float latest = 0;
+  for (int level = 0; level < 14; ++level) {
+    float save = 0, reading = 0;
+    pose(anim().keeper[size_t(level)], "save", 0, {1, 1, 1}, &save);
+    pose(anim().clone[size_t(level)], nullptr, 0, {1, 1, 1}, &reading);
+    const float delay = level == 0 ? 0.3f : level == 1 ? 0.7f : 1.0f;
+    latest = std::max(latest, reading * delay / save);
+  }
+  ASSERT_GT(latest, anim().fullStretch);
+  // A dive decided a physics step late starts up to 0.02 further in.
+  for (float n = anim().fullStretch; n <= latest + 0.02f; n += 0.005f)
+    EXPECT_GT(anim().freeHitWeight.evaluate(n), 0.99f) << n;
+  EXPECT_FLOAT_EQ(anim().freeHitWeight.evaluate(1.0f), 0);  // the landing starts with the clip's own arms
+}
+
 TEST_F(KeeperData, AMissingOrBrokenFolderIsReportedAndLeavesNoLevels) {
   tc::log::Capture log;
   const KeeperAnimations a = loadKeeperAnimations(TC_SOURCE_DIR "/no/such/folder", buildSkeleton(defaultKeeperRigDef()));
@@ -266,6 +316,94 @@ TEST_F(KeeperData, TheStanceStandsOnTheGround) {
   for (const char* foot : {"LeftFoot", "RightFoot"}) EXPECT_NEAR(bonePosition(*anim().skeleton, idle, foot).y, 0.07f, 0.01f);
   const tc::Pose bounce = pose(anim().keeper[3], "idle", 0.5f, {});
   for (const char* foot : {"LeftFoot", "RightFoot"}) EXPECT_NEAR(bonePosition(*anim().skeleton, bounce, foot).y, 0.07f, 0.01f);
+}
+
+// Each save gives way to its landing; nothing leaves a landing but the turn's reset.
+TEST_F(KeeperData, EveryLevelLandsOnceItsSavesHavePlayedOut) {
+  const std::pair<const char*, const char*> follows[] = {{"save", "land"}, {"save center", "land center"}};
+  for (int level = 0; level < 14; ++level) {
+    SCOPED_TRACE(level);
+    const tc::AnimatorController& k = *anim().keeper[size_t(level)];
+    for (auto [save, land] : follows) {
+      ASSERT_GE(k.findState(land), 0) << land;
+      int found = 0;
+      for (const tc::AnimatorTransition& t : k.transitions()) {
+        EXPECT_NE(t.from, land) << "a way out of " << land;
+        EXPECT_NE(t.from, tc::kAnyState);
+        if (t.from != save) continue;
+        ++found;
+        EXPECT_EQ(t.to, land);
+        EXPECT_TRUE(t.conditions.empty());
+        ASSERT_TRUE(t.exitTime.has_value());
+        EXPECT_GE(*t.exitTime, 1.0f);  // after the held full stretch, never during it
+      }
+      EXPECT_EQ(found, 1) << save;
+    }
+    // The clone only reads the save: it neither lands nor changes its reading state.
+    const tc::AnimatorController& c = *anim().clone[size_t(level)];
+    EXPECT_EQ(c.states().size(), 1u);
+    EXPECT_TRUE(c.transitions().empty());
+  }
+}
+
+TEST_F(KeeperData, TheLandingTakesOverFromTheSavesLastPose) {
+  const std::pair<const char*, const char*> follows[] = {{"save", "land"}, {"save center", "land center"}};
+  for (int level = 0; level < 14; ++level)
+    for (const Blend& b : kBlends)
+      for (auto [save, land] : follows) {
+        SCOPED_TRACE(testing::Message() << "level " << level << " " << save << " " << b.direction << " " << b.distance
+                                        << " " << b.height);
+        const tc::Pose end = pose(anim().keeper[size_t(level)], save, 1.0f, b);
+        const tc::Pose start = pose(anim().keeper[size_t(level)], land, 0.0f, b);
+        for (size_t i = 0; i < end.bones.size(); ++i) {
+          EXPECT_GT(std::abs(glm::dot(end.bones[i].rotation, start.bones[i].rotation)), 0.9999f) << i;
+          EXPECT_LT(glm::length(end.bones[i].position - start.bones[i].position), 1e-3f) << i;
+        }
+      }
+}
+
+TEST_F(KeeperData, ALateralDiveComesDownOnItsSideAndNothingSinksIntoTheGround) {
+  const tc::Skeleton& s = *anim().skeleton;
+  for (int level : {0, 5, 12, 13}) {
+    for (const Blend& b : kBlends) {
+      if (b.direction == 0.5f) continue;  // straight ahead is the centre save's
+      SCOPED_TRACE(testing::Message() << "level " << level << " blend " << b.direction << " " << b.distance << " "
+                                      << b.height);
+      const auto& c = anim().keeper[size_t(level)];
+      expectNeverSinks(c, "land", b);
+      const tc::Pose lying = pose(c, "land", 1.0f, b);
+      EXPECT_LT(lowestCollider(s, lying), 0.03f);  // resting on the ground, not hovering
+      EXPECT_LT(bonePosition(s, lying, "Hips").y, 0.35f);
+      // Hips to neck lie flat, the head toward the dive's side, and the arms have come down too.
+      const glm::vec3 spine = bonePosition(s, lying, "Neck") - bonePosition(s, lying, "Hips");
+      const float side = b.direction > 0.5f ? 1.0f : -1.0f;  // the keeper's left is +x
+      EXPECT_GT(side * spine.x, 0.9f * glm::length(spine));
+      for (const char* hand : {"LeftHand", "RightHand"})
+        EXPECT_LT(bonePosition(s, lying, hand, defaultKeeperRigDef().palm).y, 0.4f) << hand;
+    }
+  }
+}
+
+TEST_F(KeeperData, ACentreSaveSettlesOnItsFeetWithTheBallHeldIn) {
+  const tc::Skeleton& s = *anim().skeleton;
+  for (int level : {0, 5, 12, 13}) {
+    for (float height : {0.0f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " height " << height);
+      const Blend b{0.5f, 0, height};
+      const auto& c = anim().keeper[size_t(level)];
+      expectNeverSinks(c, "land center", b);
+      const tc::Pose settled = pose(c, "land center", 1.0f, b);
+      std::string part;
+      EXPECT_LT(lowestCollider(s, settled, &part), 0.02f);  // back on the ground, even after a jump
+      EXPECT_TRUE(part == "LeftFoot" || part == "RightFoot") << part;
+      const glm::vec3 chest = bonePosition(s, settled, "Chest");
+      for (const char* hand : {"LeftHand", "RightHand"}) {
+        const glm::vec3 palm = bonePosition(s, settled, hand, defaultKeeperRigDef().palm);
+        EXPECT_LT(std::abs(palm.x), 0.3f) << hand;    // both hands in on the ball
+        EXPECT_LT(palm.z, chest.z - 0.15f) << hand;  // in front of the body
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- in the scene
@@ -368,6 +506,61 @@ TEST_F(KeeperScene, AWideShotMakesALevelTwelveKeeperDiveAndTravelToItsSide) {
   }
   EXPECT_TRUE(dived);
   EXPECT_GT(GoalKeeper::share->transform().position().x, startX + 0.5f);  // toward +x, the keeper's left
+}
+
+// The lowest point of the keeper's colliders in the scene, metres above the ground.
+float lowestColliderInScene(const tc::Transform& t) {
+  float lowest = 1e9f;
+  if (auto* c = t.gameObject().getComponent<tc::CapsuleCollider>()) {
+    glm::vec3 half(0);
+    half[c->direction()] = 0.5f * c->height() - c->radius();
+    lowest = std::min(t.transformPoint(half).y, t.transformPoint(-half).y) - c->radius();
+  }
+  for (const tc::Transform* child : t.children()) lowest = std::min(lowest, lowestColliderInScene(*child));
+  return lowest;
+}
+
+TEST_F(KeeperScene, AfterASideSaveTheKeeperLandsSlidesOnAndIsStoodUpByTheNextTurn) {
+  loadAtLevel(12);
+  placeBall(0, -22);
+  swipe(ballOnScreen(), {740, 420}, 0.1f);
+  const GoalKeeperHorizontalFly& fly = *GoalKeeperHorizontalFly::share;
+  tc::Animator& animator = *keeperAnimator();
+  float endX = 0, sign = 0, deltaX = 0;
+  bool saving = false;
+  auto landed = [&] {
+    return animator.currentStateName() == "land" && animator.currentNormalizedTime() >= 1 && !fly.justFinishSaving;
+  };
+  for (int i = 0; i < 300 && !landed(); ++i) {
+    frames(1);
+    if (animator.currentStateName() == "save") {
+      saving = true;
+      endX = fly.endX;
+      deltaX = fly.deltaX;
+      sign = fly.endX >= fly.beginX ? 1.0f : -1.0f;
+    }
+  }
+  ASSERT_TRUE(saving);
+  ASSERT_TRUE(landed());
+  ASSERT_GE(hits, 1);  // saved: the shot stays open while the keeper comes down
+  ASSERT_GT(deltaX, 0.1f);
+  EXPECT_GT(sign, 0);  // toward +x, the keeper's left
+  EXPECT_LT(animator.bone("Hips")->position().y, 0.35f);
+  // Lying on the grass, where the ball can still roll into it, and not sunk through it.
+  const float lowest = lowestColliderInScene(GoalKeeper::share->transform());
+  EXPECT_LT(lowest, 0.05f);
+  EXPECT_GT(lowest, -0.03f);
+  // Slid on past the dive's end along the dive, but stays by the goal.
+  const float x = GoalKeeper::share->transform().position().x;
+  EXPECT_GT((x - endX) * sign, std::max(0.25f, 0.9f * fly._postSaveMoveSpeed * fly._postSaveMoveDuration));
+  EXPECT_LT(std::abs(x), 3.66f);
+  // It stays down until the practice loop's next turn stands it up.
+  for (int i = 0; i < 300 && animator.currentStateName() == "land"; ++i) frames(1);
+  ASSERT_FALSE(verdicts.empty());
+  EXPECT_GT(tc::Time::time(), verdicts.back().time + 1.0);  // stood up by the turn's reset, not by the landing
+  EXPECT_EQ(animator.currentStateName(), "idle");
+  frames(2);  // the pose follows at the next animation step
+  EXPECT_GT(animator.bone("Hips")->position().y, 0.8f);
 }
 
 }  // namespace
