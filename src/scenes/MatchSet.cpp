@@ -46,18 +46,20 @@ tc::MeshRenderer* draw(GameObject* go, std::shared_ptr<tc::Mesh> mesh, std::shar
   return go->addComponent<tc::MeshRenderer>(std::move(mesh), std::move(m));
 }
 
-void buildPitch() {
+void buildPitch(MatchSet& set) {
   GameObject* ground = object("Ground", {0, 0, -15});
   ground->setTag("Ground");
   auto grass = material("Diffuse", glm::vec4(1), "Textures/grass");
   grass->mainTextureScale = {12, 16};
-  draw(ground, tc::Mesh::plane({120, 160}, {12, 16}), grass)->receiveShadows = true;
+  set.pitch = draw(ground, tc::Mesh::plane({120, 160}, {12, 16}), grass);
+  set.pitch->receiveShadows = true;
   auto* plane = ground->addComponent<tc::PlaneCollider>();
   plane->setMaterial(tc::PhysicsMaterial::grass());
 
   // Pitch lines in front of the goal: 60 m wide, 40 m deep, goal line at the top edge.
   GameObject* lines = object("PitchMarkings", {0, 0.005f, -20});
-  draw(lines, tc::Mesh::plane({60, 40}), material("Unlit/Transparent", glm::vec4(1), "Textures/pitch_markings"));
+  set.pitchMarkings =
+      draw(lines, tc::Mesh::plane({60, 40}), material("Unlit/Transparent", glm::vec4(1), "Textures/pitch_markings"));
 }
 
 void buildGoal(GoalDetermine& judge) {
@@ -161,7 +163,7 @@ void buildGoal(GoalDetermine& judge) {
   c->setLayer(layers::AimSurface);
 }
 
-GameObject* buildBall(const MatchSetDef& def) {
+GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
   GameObject* frame = object("BallFrame", {0, 0, 0});
   GameObject* ball = object("Ball", {0, kBallRadius, -22}, frame);
   ball->setTag("Ball");
@@ -179,6 +181,7 @@ GameObject* buildBall(const MatchSetDef& def) {
   auto skin = material("Diffuse", glm::vec4(1), ("Textures/Ball/football" + std::to_string(def.ball)).c_str());
   auto* r = draw(visual, tc::Mesh::sphere(kBallRadius, 20, 14), skin);
   r->castShadows = true;
+  set.ballRenderer = r;
   auto* trail = ball->addComponent<tc::TrailRenderer>();
   trail->time = 0;
   trail->startWidth = 0.22f;
@@ -195,13 +198,13 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
 
   GameObject* sun = object("Sun", {0, 30, -30});
   sun->transform().setEulerAngles({50, -30, 0});
-  sun->addComponent<tc::Light>();
+  set.sun = sun->addComponent<tc::Light>();
 
-  buildPitch();
+  buildPitch(set);
   auto* judge = object("GoalDetermine", {0, 0, 0})->addComponent<GoalDetermine>();
   buildGoal(*judge);
 
-  set.ball = buildBall(def);
+  set.ball = buildBall(set, def);
   set.ballFrame = &set.ball->transform().parent()->gameObject();
   Shoot* shoot = addKickController(*set.ball);
   set.shoot = shoot;

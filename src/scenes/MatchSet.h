@@ -5,9 +5,14 @@
 // bar underside at y = 2.44, back of the net at z = 2.
 #include <string>
 
+#include "game/core/Country.h"
 #include "platform/scene/Scene.h"
 
 class Shoot;
+namespace tc {
+class Light;
+class MeshRenderer;
+}  // namespace tc
 
 namespace scenes {
 
@@ -25,6 +30,14 @@ struct MatchSet {
   tc::GameObject* backCamera = nullptr;
   tc::GameObject* keeper = nullptr;      // null without a keeper
   Shoot* shoot = nullptr;
+
+  // What the stadium dresses (buildStadium runs before the keeper and the wall).
+  tc::Light* sun = nullptr;
+  tc::MeshRenderer* pitch = nullptr;          // the playing surface: grass, asphalt or sand
+  tc::MeshRenderer* pitchMarkings = nullptr;
+  tc::MeshRenderer* ballRenderer = nullptr;   // material 0 is the ball skin
+  tc::GameObject* stadium = nullptr;          // the dressing around the pitch
+  Country wallKit = Country::Spain;           // the wall's kit on this stadium
 };
 
 // Builds the set; `shoot` is the kick controller (a Shoot or a ShootAI) added to

@@ -9,8 +9,9 @@
 namespace texgen {
 namespace {
 
-// Dark asphalt with aggregate grain and a worn painted line down the middle (along v).
-Canvas asphalt() {
+// Dark asphalt with aggregate grain and, for a road, a worn painted line down the
+// middle (along v); a court's surface has none, so it can tile under a pitch.
+Canvas asphalt(bool centreLine) {
   const int size = 512;
   Canvas c(size, size);
   c.paint([&](float x, float y) {
@@ -22,6 +23,7 @@ Canvas asphalt() {
     if (stone > 0.97f) k += 0.12f * (stone - 0.97f) / 0.03f;  // pale chips
     if (stone < 0.03f) k -= 0.06f;                             // pits
     Color out{k * 0.97f, k * 0.98f, k, 1};
+    if (!centreLine) return out;
     // The paint is faded all along and pitted where the aggregate shows through.
     float line = cover((std::fabs(x - size / 2.0f) - 9) / 1.2f);
     float wear = (0.35f + 0.35f * smoothstep(-0.5f, 0.5f, tileFbm(u, v, 2, 8, 3, 74))) *
@@ -140,7 +142,8 @@ void addStreetTextures(Jobs& jobs) {
       {0x5FB3A6, 0xF2F2EC, 0x1F4E8C, true, false},
       {0xE98A7A, 0xFBEFE6, 0x8C3A2A, false, true},
   }};
-  jobs.push_back({"Textures/asphalt.png", asphalt});
+  jobs.push_back({"Textures/asphalt.png", [] { return asphalt(true); }});
+  jobs.push_back({"Textures/asphalt_court.png", [] { return asphalt(false); }});
   jobs.push_back({"Textures/brick_wall.png", brickWall});
   for (size_t i = 0; i < facades.size(); ++i)
     jobs.push_back({"Textures/house_facade" + std::to_string(i) + ".png", [i] { return houseFacade(facades[i]); }});
