@@ -222,10 +222,11 @@ std::shared_ptr<tc::Mesh> groundPlane(glm::vec3 origin, glm::vec2 x, glm::vec2 z
 // gradient would colour it seen from the pitch at eye height, for stadiums whose
 // buildings hide the horizon: the cameras then only clear the screen to the
 // horizon colour, and the sky costs only the pixels above the stands instead of
-// a full-screen pass under them. Radius 85 m about the middle of the play area:
-// outside every stand and house, inside the fog's start, around every camera.
+// a full-screen pass under them. Radius 90 m about the middle of the stadium
+// (24 m in front of the goal): outside every stand, floodlight and house, and
+// around every camera.
 void skyBand(Dresser& d, const Look& look) {
-  constexpr float kRadius = 85, kEye = 1.7f;
+  constexpr float kRadius = 90, kEye = 1.7f;
   constexpr int kSides = 32;
   const float heights[] = {4, 9, 16, 26, 40, 58, 82, 110};
   auto m = std::make_shared<tc::Mesh>();
@@ -263,7 +264,7 @@ void skyBand(Dresser& d, const Look& look) {
   for (uint32_t s = 0; s < kSides; ++s) face(last + s, last + s + 1, top);
   m->name = "SkyBand";
   m->markChanged();
-  GameObject* band = d.place("SkyBand", {0, 0, -15});
+  GameObject* band = d.place("SkyBand", {0, 0, -24});
   d.draw(band, m, {material("Unlit/Texture", glm::vec4(1), "Textures/white")});
   for (GameObject* c : {d.set().mainCamera, d.set().backCamera})
     if (auto* cam = c ? c->getComponent<tc::Camera>() : nullptr) {
@@ -412,7 +413,9 @@ void buildStreet(MatchSet& set) {
   auto row = [&](glm::vec3 origin, float yaw, float from, float to, int seed) {
     const float c = std::cos(glm::radians(yaw)), s = std::sin(glm::radians(yaw));
     for (float x = from; x < to - 1;) {
-      const int k = (seed++) % 5;
+      int k = (seed++) % 5;
+      if (x + widths[k] > to) k = 0;  // a narrow one to finish the row
+      if (x + widths[k] > to) break;
       const float w = widths[k], mid = x + w / 2;
       const glm::vec3 at = origin + glm::vec3(c * mid, 0, -s * mid);
       d.prop(kinds[k], facades[size_t(seed % 3)], at, yaw, scale);

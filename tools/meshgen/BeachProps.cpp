@@ -21,7 +21,7 @@ struct PalmShape {
 // A frond: a strip along a drooping midrib, the texture's full width across it
 // (the leaf's outline is in its alpha), folded into a shallow V.
 void frond(MeshBuilder& m, glm::vec3 base, float azimuth, float elevation, float length, float droop) {
-  const int segments = 4;
+  const int segments = 3;
   const glm::vec3 out(std::cos(azimuth), 0, std::sin(azimuth));
   const glm::vec3 side = glm::normalize(glm::cross(out, glm::vec3(0, 1, 0)));
   const float halfWidth = length / 4;  // the texture is twice as long as it is wide
@@ -49,7 +49,7 @@ void frond(MeshBuilder& m, glm::vec3 base, float azimuth, float elevation, float
 void palm(MeshBuilder& m, const PalmShape& shape) {
   m.part("trunk");
   std::vector<Ring> rings;
-  const int n = 7;
+  const int n = 5;
   float arc = 0;
   glm::vec3 last(0);
   for (int k = 0; k <= n; ++k) {
@@ -60,10 +60,10 @@ void palm(MeshBuilder& m, const PalmShape& shape) {
     const float flare = std::pow(1 - s, 6.0f);
     rings.push_back({c, 0.15f + 0.05f * (1 - s) + 0.13f * flare, arc / 1.2f});
   }
-  m.tube(rings, 6, false, true);
+  m.tube(rings, 5, false, true);
   const glm::vec3 top = rings.back().centre;
-  for (int i = 0; i < 3; ++i) {
-    const float a = 2 * kPi * float(i) / 3 + 0.4f;
+  for (int i = 0; i < 2; ++i) {
+    const float a = kPi * float(i) + 0.4f;
     m.rock(top + glm::vec3(0.2f * std::cos(a), -0.25f, 0.2f * std::sin(a)), glm::vec3(0.13f), shape.seed + uint32_t(i),
            false);
   }
@@ -154,7 +154,7 @@ void beachHut(MeshBuilder& m) {
 // tapers to nothing at its edges; uv in sand tiles of 6 m, as on the pitch.
 void dune(MeshBuilder& m, uint32_t seed) {
   m.part("sand");
-  const int cols = 16, rows = 5;
+  const int cols = 12, rows = 4;
   const float length = 60, depth = 16, height = 4.5f;
   auto h = [&](float x, float z) {
     const float across = std::pow(std::max(0.0f, std::sin(kPi * std::clamp(z / depth, 0.0f, 1.0f))), 1.5f);

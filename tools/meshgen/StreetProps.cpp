@@ -14,13 +14,13 @@ void streetLamp(MeshBuilder& m) {
          8, false, false);
   // The arm bends over from the top of the pole.
   std::vector<Ring> arm;
-  const int steps = 5;
+  const int steps = 3;
   for (int i = 0; i <= steps; ++i) {
     const float a = 0.5f * kPi * float(i) / float(steps);  // a quarter circle of 0.45 m
     arm.push_back({{0.45f * (1 - std::cos(a)), 6.0f + 0.45f * std::sin(a), 0}, 0.05f, float(i) * 0.1f});
   }
   arm.push_back({{1.35f, 6.45f, 0}, 0.045f, 1.5f});
-  m.tube(arm, 6, false, false);
+  m.tube(arm, 5, false, false);
   m.box({1.45f, 6.42f, 0}, {0.75f, 0.14f, 0.34f});
   m.part("glass");
   m.panel({1.45f, 6.345f, 0}, {1, 0, 0}, {0, 0, -1}, {0.62f, 0.24f});
@@ -58,14 +58,14 @@ void car(MeshBuilder& m) {
   for (float x : {-1.3f, 1.3f})
     for (float z : {-0.78f, 0.78f}) {
       const float s = z < 0 ? -1.0f : 1.0f;
-      m.tube({{{x, 0.32f, z - s * 0.12f}, 0.32f, 0}, {{x, 0.32f, z + s * 0.12f}, 0.32f, 1}}, 10, true, true);
+      m.tube({{{x, 0.32f, z - s * 0.12f}, 0.32f, 0}, {{x, 0.32f, z + s * 0.12f}, 0.32f, 1}}, 6, true, true);
     }
 }
 
 void bin(MeshBuilder& m) {
   m.part("metal");
-  m.tube({{{0, 0, 0}, 0.26f, 0}, {{0, 0.9f, 0}, 0.3f, 1}}, 10, false, true);
-  m.tube({{{0, 0.9f, 0}, 0.33f, 0}, {{0, 1.0f, 0}, 0.33f, 0.1f}}, 10, true, true);
+  m.tube({{{0, 0, 0}, 0.26f, 0}, {{0, 0.9f, 0}, 0.3f, 1}}, 8, false, true);
+  m.tube({{{0, 0.9f, 0}, 0.33f, 0}, {{0, 1.0f, 0}, 0.33f, 0.1f}}, 8, true, true);
 }
 
 // Facade mapping: the texture is a front of two bays and three storeys, 9.6 m square.
