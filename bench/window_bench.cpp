@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     } else {
       // Google Benchmark flags from bench/run.sh mean nothing here.
       if (a.rfind("--benchmark", 0) == 0) continue;
-      std::fprintf(stderr, "usage: window_bench [--frames N] [--rounds R] [--size WxH] [--samples S] [--stadium NAME]\n");
+      std::fprintf(stderr,
+                   "usage: window_bench [--frames N] [--rounds R] [--size WxH] [--samples S] [--stadium NAME]\n");
       return 2;
     }
   }
@@ -191,8 +192,12 @@ int main(int argc, char** argv) {
   auto load = [&](const std::string& stadium, tc::PointerScript& script, bool draw) {
     engine.reset();
     for (tc::System* s : systems) engine.removeSystem(s);
-    systems = {&script, &input, &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(),
-               &tc::TweenSystem::instance(), &tc::AudioSystem::instance()};
+    systems = {&script,
+               &input,
+               &tc::AnimatorSystem::instance(),
+               &tc::PhysicsSystem::instance(),
+               &tc::TweenSystem::instance(),
+               &tc::AudioSystem::instance()};
     if (draw) systems.insert(systems.end(), {&before, renderer.get(), &after});
     for (tc::System* s : systems) engine.addSystem(s);
     tc::PhysicsSystem::instance().reset();

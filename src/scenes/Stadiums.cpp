@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-
-#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "game/dressing/FogController.h"
 #include "game/dressing/UVScroll.h"
@@ -50,7 +50,9 @@ std::shared_ptr<tc::Material> material(std::string_view shader, glm::vec4 color,
   return m;
 }
 
-std::shared_ptr<tc::Material> solid(glm::vec3 color) { return material("Diffuse", glm::vec4(color, 1), "Textures/white"); }
+std::shared_ptr<tc::Material> solid(glm::vec3 color) {
+  return material("Diffuse", glm::vec4(color, 1), "Textures/white");
+}
 
 glm::vec3 rgb(uint32_t hex) { return glm::vec3((hex >> 16) & 255, (hex >> 8) & 255, hex & 255) / 255.0f; }
 
@@ -171,7 +173,8 @@ class Dresser {
         if (at[v] < 0) {
           at[v] = int64_t(out.positions.size());
           out.positions.push_back(glm::vec3(model * glm::vec4(mesh.positions[v], 1)));
-          out.normals.push_back(glm::normalize(normals * (v < mesh.normals.size() ? mesh.normals[v] : glm::vec3(0, 1, 0))));
+          out.normals.push_back(
+              glm::normalize(normals * (v < mesh.normals.size() ? mesh.normals[v] : glm::vec3(0, 1, 0))));
           out.uvs.push_back(v < mesh.uvs.size() ? mesh.uvs[v] : glm::vec2(0));
           if (colored) out.colors.push_back(v < mesh.colors.size() ? mesh.colors[v] : glm::vec4(1));
         }
@@ -287,8 +290,10 @@ std::shared_ptr<tc::Mesh> markingStrips() {
     m->uvs.push_back({(x + kHalfWidth) / (2 * kHalfWidth), (z + kHalfDepth) / (2 * kHalfDepth)});
     return uint32_t(m->positions.size() - 1);
   };
-  // Clockwise seen from above: left-near, left-far, right-far, right-near.
-  auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) { m->indices.insert(m->indices.end(), {a, c, b, a, d, c}); };
+  // Corners in order around the edge; the pass at the end turns each triangle up.
+  auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    m->indices.insert(m->indices.end(), {a, c, b, a, d, c});
+  };
   auto band = [&](float x0, float x1, float d0, float d1) {
     x0 = std::max(x0 - kMargin, -kHalfWidth), x1 = std::min(x1 + kMargin, kHalfWidth);
     d0 -= kMargin, d1 += kMargin;
@@ -313,7 +318,8 @@ std::shared_ptr<tc::Mesh> markingStrips() {
   }
   // Each triangle faces up, whatever order its corners came in.
   for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
-    const glm::vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+    const glm::vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                    c = m->positions[m->indices[i + 2]];
     if (glm::cross(b - a, c - a).y < 0) std::swap(m->indices[i + 1], m->indices[i + 2]);
   }
   m->name = "PitchMarkings";
@@ -337,9 +343,17 @@ void dressPitch(MatchSet& set, std::shared_ptr<tc::Material> surface, float metr
 
 void buildGround(MatchSet& set) {
   Dresser d(set, "GroundMode");
-  const Look look{{50, -30, 0}, {1, 0.97f, 0.9f}, 1.0f, {0.45f, 0.48f, 0.55f},
-                rgb(0x2A73D6), rgb(0xD4ECFB), rgb(0x8FA3B0),
-                {0.8f, 0.88f, 0.96f, 1}, 90, 480, Country::Brazil};
+  const Look look{{50, -30, 0},
+                  {1, 0.97f, 0.9f},
+                  1.0f,
+                  {0.45f, 0.48f, 0.55f},
+                  rgb(0x2A73D6),
+                  rgb(0xD4ECFB),
+                  rgb(0x8FA3B0),
+                  {0.8f, 0.88f, 0.96f, 1},
+                  90,
+                  480,
+                  Country::Brazil};
   applyLook(d, look);
   skyBand(d, look);
   dressPitch(set, nullptr, 10, glm::vec4(1));
@@ -363,7 +377,7 @@ void buildGround(MatchSet& set) {
   boards(64, {0, 0, 11}, 0);       // behind the goal
   boards(70, {-35, 0, -25}, -90);  // along the touchlines
   boards(70, {35, 0, -25}, 90);
-  boards(64, {0, 0, -61}, 180);    // behind the kicker
+  boards(64, {0, 0, -61}, 180);  // behind the kicker
 
   const auto steel = solid({0.55f, 0.57f, 0.6f});
   const auto lamps = material("Unlit/Texture", {1, 0.98f, 0.9f, 1}, "Textures/white");
@@ -375,9 +389,17 @@ void buildGround(MatchSet& set) {
 
 void buildStreet(MatchSet& set) {
   Dresser d(set, "StreetMode");
-  const Look look{{36, -42, 0}, {1, 0.88f, 0.74f}, 1.05f, {0.44f, 0.43f, 0.48f},
-                rgb(0x3E7CCB), rgb(0xEDE6DA), rgb(0x8A8078),
-                {0.9f, 0.87f, 0.82f, 1}, 60, 380, Country::Italy};
+  const Look look{{36, -42, 0},
+                  {1, 0.88f, 0.74f},
+                  1.05f,
+                  {0.44f, 0.43f, 0.48f},
+                  rgb(0x3E7CCB),
+                  rgb(0xEDE6DA),
+                  rgb(0x8A8078),
+                  {0.9f, 0.87f, 0.82f, 1},
+                  60,
+                  380,
+                  Country::Italy};
   applyLook(d, look);
   skyBand(d, look);
   dressPitch(set, material("Diffuse", glm::vec4(1), "Textures/asphalt_court"), 8, {1, 1, 1, 0.85f});
@@ -451,9 +473,17 @@ void buildStreet(MatchSet& set) {
 
 void buildBeach(MatchSet& set) {
   Dresser d(set, "BeachMode");
-  applyLook(d, {{58, -22, 0}, {1, 0.97f, 0.9f}, 0.95f, {0.46f, 0.48f, 0.54f},
-                rgb(0x2A73D6), rgb(0xD4ECFB), rgb(0xC9B48A),
-                {0.84f, 0.92f, 0.98f, 1}, 60, 320, Country::Spain});
+  applyLook(d, {{58, -22, 0},
+                {1, 0.97f, 0.9f},
+                0.95f,
+                {0.46f, 0.48f, 0.54f},
+                rgb(0x2A73D6),
+                rgb(0xD4ECFB),
+                rgb(0xC9B48A),
+                {0.84f, 0.92f, 0.98f, 1},
+                60,
+                320,
+                Country::Spain});
   // Sand in full sun is bright: toned down so it does not burn out to white.
   const glm::vec4 sandTone(0.8f, 0.78f, 0.74f, 1);
   dressPitch(set, material("Diffuse", sandTone, "Textures/sand"), 6, {0.2f, 0.45f, 0.95f, 0.9f});
@@ -506,8 +536,8 @@ void buildBeach(MatchSet& set) {
     const std::string mesh = "palm" + std::to_string(p.shape);
     d.prop(mesh, {trunk, frond}, p.at, p.yaw, p.scale);
     const float yaw = glm::radians(p.yaw);
-    const glm::vec3 crown = p.at + p.scale * glm::vec3(leans[p.shape] * std::cos(yaw), heights[p.shape],
-                                                       -leans[p.shape] * std::sin(yaw));
+    const glm::vec3 crown =
+        p.at + p.scale * glm::vec3(leans[p.shape] * std::cos(yaw), heights[p.shape], -leans[p.shape] * std::sin(yaw));
     d.blob(crown, 6 * p.scale, 0.3f);
   }
 
@@ -517,8 +547,10 @@ void buildBeach(MatchSet& set) {
   const struct {
     float x, z;
     uint32_t canopy, towel;
-  } spots[] = {{-27, 16, 0xE23B3B, 0x3A7BD5}, {-16, 19, 0x2F78D8, 0xF2C230},
-               {16, 18, 0xF2B62E, 0xE25A8C}, {28, 15, 0x1FA37A, 0xE23B3B}};
+  } spots[] = {{-27, 16, 0xE23B3B, 0x3A7BD5},
+               {-16, 19, 0x2F78D8, 0xF2C230},
+               {16, 18, 0xF2B62E, 0xE25A8C},
+               {28, 15, 0x1FA37A, 0xE23B3B}};
   for (const auto& s : spots) {
     d.prop("umbrella", {solid(rgb(s.canopy)), white, pole}, {s.x, 0, s.z}, s.x * 7);
     d.prop("lounger", {white, solid(rgb(s.towel))}, {s.x + 1.5f, 0, s.z - 0.8f}, 200);

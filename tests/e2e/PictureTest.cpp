@@ -69,8 +69,7 @@ class PictureTest : public ::testing::TestWithParam<Stadium> {
     char tmpl[] = "/tmp/tc-picture-XXXXXX";
     const std::filesystem::path dir = mkdtemp(tmpl);
     const std::string png = (dir / "shot.png").string();
-    const e2e::Outcome run =
-        e2e::topcorner("--stadium " + stadium + " --frames 30 --dt 0.016666 --screenshot " + png);
+    const e2e::Outcome run = e2e::topcorner("--stadium " + stadium + " --frames 30 --dt 0.016666 --screenshot " + png);
     EXPECT_EQ(run.status, 0) << run.out;
     Picture p;
     int channels = 0;
@@ -119,12 +118,12 @@ TEST_P(PictureTest, GroundBelowSkyAboveAndTheStadiumBetween) {
 
 bool neither(const Test& a, const Test& b, Rgb c) { return !a(c) && !b(c); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stadiums, PictureTest,
-    ::testing::Values(
-        Stadium{"ground", grass, "grass", [](Rgb c) { return neither(sky, grass, c); }, "the stands", 70},
-        Stadium{"street", asphalt, "asphalt", [](Rgb c) { return neither(sky, asphalt, c); }, "the houses", 70},
-        Stadium{"beach", sand, "sand", sea, "the sea", 10}),
-    [](const ::testing::TestParamInfo<Stadium>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stadiums, PictureTest,
+                         ::testing::Values(Stadium{"ground", grass, "grass",
+                                                   [](Rgb c) { return neither(sky, grass, c); }, "the stands", 70},
+                                           Stadium{"street", asphalt, "asphalt",
+                                                   [](Rgb c) { return neither(sky, asphalt, c); }, "the houses", 70},
+                                           Stadium{"beach", sand, "sand", sea, "the sea", 10}),
+                         [](const ::testing::TestParamInfo<Stadium>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace meshgen {
 namespace {
 
 struct PalmShape {
-  float height;    // metres to the crown
-  float lean;      // metres the crown sits off the base, along +x
+  float height;  // metres to the crown
+  float lean;    // metres the crown sits off the base, along +x
   int fronds;
   float frondLength;  // metres
   uint32_t seed;
@@ -95,16 +95,15 @@ void lifeguardTower(MeshBuilder& m) {
   m.box({0, 2.06f, 0}, {2.3f, 0.12f, 2.3f});
   m.box({0, 2.9f, 0.15f}, {1.8f, 1.55f, 1.6f});
   // The ladder leans from the sand in front up to the platform's edge.
-  const glm::mat4 lean =
-      glm::rotate(glm::translate(glm::mat4(1), {0, 1.05f, -1.55f}), glm::radians(-22.0f), {1, 0, 0});
+  const glm::mat4 lean = glm::rotate(glm::translate(glm::mat4(1), {0, 1.05f, -1.55f}), glm::radians(-22.0f), {1, 0, 0});
   m.setTransform(lean);
   for (float x : {-0.32f, 0.32f}) m.box({x, 0, 0}, {0.08f, 2.3f, 0.08f});
   for (int r = 0; r < 5; ++r) m.box({0, -0.8f + 0.4f * float(r), 0}, {0.64f, 0.05f, 0.1f});
   m.resetTransform();
   m.box({0.95f, 4.3f, 0.9f}, {0.05f, 1.4f, 0.05f});  // flag pole
   m.part("red");
-  m.box({0, 3.76f, 0.15f}, {2.3f, 0.16f, 2.1f});    // roof
-  m.box({0, 2.32f, 0.15f}, {1.84f, 0.28f, 1.64f});  // band along the foot of the hut
+  m.box({0, 3.76f, 0.15f}, {2.3f, 0.16f, 2.1f});     // roof
+  m.box({0, 2.32f, 0.15f}, {1.84f, 0.28f, 1.64f});   // band along the foot of the hut
   m.box({1.2f, 4.75f, 0.9f}, {0.45f, 0.3f, 0.02f});  // flag
   m.part("dark");
   m.panel({0, 3.05f, 0.15f - 0.81f}, {1, 0, 0}, {0, 1, 0}, {1.35f, 0.6f});
@@ -116,8 +115,7 @@ void lounger(MeshBuilder& m) {
     for (float z : {-0.75f, 0.7f}) m.box({x, 0.14f, z}, {0.05f, 0.28f, 0.05f});
   m.part("cloth");
   m.box({0, 0.3f, 0.15f}, {0.62f, 0.05f, 1.25f});
-  const glm::mat4 back =
-      glm::rotate(glm::translate(glm::mat4(1), {0, 0.3f, -0.48f}), glm::radians(-48.0f), {1, 0, 0});
+  const glm::mat4 back = glm::rotate(glm::translate(glm::mat4(1), {0, 0.3f, -0.48f}), glm::radians(-48.0f), {1, 0, 0});
   m.setTransform(back);
   m.box({0, 0, -0.36f}, {0.62f, 0.05f, 0.72f});
   m.resetTransform();
@@ -159,7 +157,8 @@ void dune(MeshBuilder& m, uint32_t seed) {
   auto h = [&](float x, float z) {
     const float across = std::pow(std::max(0.0f, std::sin(kPi * std::clamp(z / depth, 0.0f, 1.0f))), 1.5f);
     const float along = 1 - std::pow(std::fabs(x) / (length / 2), 4.0f);
-    const float bumps = 0.7f + 0.2f * std::sin(x * 0.19f + float(seed)) + 0.1f * std::sin(x * 0.53f + 2.0f * float(seed));
+    const float bumps =
+        0.7f + 0.2f * std::sin(x * 0.19f + float(seed)) + 0.1f * std::sin(x * 0.53f + 2.0f * float(seed));
     return height * across * std::max(0.0f, along) * bumps;
   };
   const uint32_t first = uint32_t(m.vertexCount());

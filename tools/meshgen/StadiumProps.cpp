@@ -16,7 +16,7 @@ namespace meshgen {
 namespace {
 
 constexpr float kSeatsTile = 28.8f, kRowsTile = 7.2f;  // metres per crowd tile, across and up
-constexpr float kAdTile = 8;  // metres per advertising band tile, for a band 1 m tall
+constexpr float kAdTile = 8;                           // metres per advertising band tile, for a band 1 m tall
 
 enum class Surface { Concrete, Crowd, Ads };
 
@@ -103,10 +103,10 @@ StandShape endStand(bool roof) {
   StandShape s;
   s.length = 112;
   s.profile = {
-      {{0, 0}, {0, 1.2f}, Surface::Concrete},       {{0, 1.2f}, {7, 5.7f}, Surface::Crowd},
-      {{7, 5.7f}, {7, 6.7f}, Surface::Ads},         {{7, 6.7f}, {8.2f, 6.7f}, Surface::Concrete},
-      {{8.2f, 6.7f}, {15, 10.3f}, Surface::Crowd},  {{15, 10.3f}, {15, 11}, Surface::Concrete},
-      {{15, 11}, {15.6f, 11}, Surface::Concrete},   {{15.6f, 11}, {15.6f, 0}, Surface::Concrete},
+      {{0, 0}, {0, 1.2f}, Surface::Concrete},      {{0, 1.2f}, {7, 5.7f}, Surface::Crowd},
+      {{7, 5.7f}, {7, 6.7f}, Surface::Ads},        {{7, 6.7f}, {8.2f, 6.7f}, Surface::Concrete},
+      {{8.2f, 6.7f}, {15, 10.3f}, Surface::Crowd}, {{15, 10.3f}, {15, 11}, Surface::Concrete},
+      {{15, 11}, {15.6f, 11}, Surface::Concrete},  {{15.6f, 11}, {15.6f, 0}, Surface::Concrete},
   };
   s.aisles = {-42, -21, 0, 21, 42};
   s.roof = roof;
@@ -119,8 +119,8 @@ StandShape sideStand() {
   StandShape s;
   s.length = 76;
   s.profile = {
-      {{0, 0}, {0, 1.2f}, Surface::Concrete},      {{0, 1.2f}, {10, 7.5f}, Surface::Crowd},
-      {{10, 7.5f}, {10, 8.3f}, Surface::Concrete}, {{10, 8.3f}, {10.6f, 8.3f}, Surface::Concrete},
+      {{0, 0}, {0, 1.2f}, Surface::Concrete},         {{0, 1.2f}, {10, 7.5f}, Surface::Crowd},
+      {{10, 7.5f}, {10, 8.3f}, Surface::Concrete},    {{10, 8.3f}, {10.6f, 8.3f}, Surface::Concrete},
       {{10.6f, 8.3f}, {10.6f, 0}, Surface::Concrete},
   };
   s.aisles = {-28, -9.5f, 9.5f, 28};
@@ -135,8 +135,8 @@ void floodlight(MeshBuilder& m) {
   m.part("steel");
   m.taperedBox({0, 0, 0}, {0.55f, 0.55f}, {0.28f, 0.28f}, kMastHeight);
   m.box({0, kMastHeight - 0.4f, -0.2f}, {0.5f, 0.5f, 0.9f});  // bracket from the mast to the head
-  const glm::mat4 head = glm::rotate(glm::translate(glm::mat4(1), {0, kMastHeight + 0.6f, -0.8f}),
-                                     glm::radians(-20.0f), {1, 0, 0});
+  const glm::mat4 head =
+      glm::rotate(glm::translate(glm::mat4(1), {0, kMastHeight + 0.6f, -0.8f}), glm::radians(-20.0f), {1, 0, 0});
   m.setTransform(head);
   m.box({0, 0, 0}, {7.2f, 3.4f, 0.35f});
   m.box({0, -1.85f, -0.35f}, {7.2f, 0.12f, 0.8f});  // the service walk under the lamps

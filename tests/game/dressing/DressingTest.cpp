@@ -125,9 +125,8 @@ TEST_F(UVScrollTest, OffsetIsTheFractionOfGameTimeTimesSpeedAndWrapsEveryTenSeco
     double t;
     glm::vec2 offset;
   } cases[] = {
-      {0.125, {0.0125f, 0.0125f}}, {5, {0.5f, 0.5f}},   {9.875, {0.9875f, 0.9875f}},
-      {10, {0, 0}},                {12.5, {0.25f, 0.25f}}, {20, {0, 0}},
-      {22.5, {0.25f, 0.25f}},
+      {0.125, {0.0125f, 0.0125f}}, {5, {0.5f, 0.5f}}, {9.875, {0.9875f, 0.9875f}}, {10, {0, 0}},
+      {12.5, {0.25f, 0.25f}},      {20, {0, 0}},      {22.5, {0.25f, 0.25f}},
   };
   for (const auto& c : cases) {
     runTo(c.t);
@@ -143,9 +142,7 @@ TEST_F(UVScrollTest, EachAxisKeepsItsOwnSpeedAndStaysInTheUnitRange) {
     float sx, sy;
     glm::vec2 at12_5;  // offset after 12.5 s
   } cases[] = {
-      {0, 0.02f, {0, 0.25f}},
-      {-0.1f, 0.1f, {0.75f, 0.25f}},
-      {1.5f, -0.3f, {0.75f, 0.25f}},  // 18.75 and -3.75 tiles
+      {0, 0.02f, {0, 0.25f}}, {-0.1f, 0.1f, {0.75f, 0.25f}}, {1.5f, -0.3f, {0.75f, 0.25f}},  // 18.75 and -3.75 tiles
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.sx << ", " << c.sy);

@@ -67,9 +67,8 @@ class StadiumTest : public GameTest {
     def.keeper = false;
     def.wall = false;
     log.clear();
-    scenes::MatchSet set = scenes::buildMatchSet(def, [](tc::GameObject& ball) -> Shoot* {
-      return ball.addComponent<Shoot>();
-    });
+    scenes::MatchSet set =
+        scenes::buildMatchSet(def, [](tc::GameObject& ball) -> Shoot* { return ball.addComponent<Shoot>(); });
     frames(1);
     return set;
   }
