@@ -115,7 +115,7 @@ void lounger(MeshBuilder& m) {
     for (float z : {-0.75f, 0.7f}) m.box({x, 0.14f, z}, {0.05f, 0.28f, 0.05f});
   m.part("cloth");
   m.box({0, 0.3f, 0.15f}, {0.62f, 0.05f, 1.25f});
-  const glm::mat4 back = glm::rotate(glm::translate(glm::mat4(1), {0, 0.3f, -0.48f}), glm::radians(-48.0f), {1, 0, 0});
+  const glm::mat4 back = glm::rotate(glm::translate(glm::mat4(1), {0, 0.3f, -0.48f}), glm::radians(48.0f), {1, 0, 0});
   m.setTransform(back);
   m.box({0, 0, -0.36f}, {0.62f, 0.05f, 0.72f});
   m.resetTransform();

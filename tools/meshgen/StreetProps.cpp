@@ -58,7 +58,9 @@ void car(MeshBuilder& m) {
   for (float x : {-1.3f, 1.3f})
     for (float z : {-0.78f, 0.78f}) {
       const float s = z < 0 ? -1.0f : 1.0f;
-      m.tube({{{x, 0.32f, z - s * 0.12f}, 0.32f, 0}, {{x, 0.32f, z + s * 0.12f}, 0.32f, 1}}, 6, true, true);
+      // Six-sided: the axle sits one apothem up, so a flat side rests on the road.
+      const float axle = 0.32f * std::cos(kPi / 6);
+      m.tube({{{x, axle, z - s * 0.12f}, 0.32f, 0}, {{x, axle, z + s * 0.12f}, 0.32f, 1}}, 6, true, true);
     }
 }
 
