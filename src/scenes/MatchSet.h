@@ -3,7 +3,9 @@
 // frame, the judge, the ball target, slow motion, cameras, light and sound.
 // Dimensions in metres: goal line z = 0, posts' inner faces at x = +-3.66,
 // bar underside at y = 2.44, back of the net at z = 2.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/core/Country.h"
 #include "platform/scene/Scene.h"
@@ -11,6 +13,7 @@
 class Shoot;
 namespace tc {
 class Light;
+class Material;
 class MeshRenderer;
 }  // namespace tc
 
@@ -36,6 +39,8 @@ struct MatchSet {
   tc::MeshRenderer* pitch = nullptr;          // the playing surface: grass, asphalt or sand
   tc::MeshRenderer* pitchMarkings = nullptr;
   tc::MeshRenderer* ballRenderer = nullptr;   // material 0 is the ball skin
+  // Ball materials the stadium dresses over the skin (what its pitch leaves on a ball).
+  std::vector<std::shared_ptr<tc::Material>> footBallMaterial;
   tc::GameObject* stadium = nullptr;          // the dressing around the pitch
   Country wallKit = Country::Spain;           // the wall's kit on this stadium
 };

@@ -339,6 +339,16 @@ void dressPitch(MatchSet& set, std::shared_ptr<tc::Material> surface, float metr
   }
 }
 
+// The wear of the pitch over the ball's skin: a second pass of the ball's sphere.
+void dressBall(MatchSet& set, const char* wear) {
+  if (!set.ballRenderer) return;
+  auto m = material("Transparent/Diffuse", glm::vec4(1), wear);
+  auto materials = set.ballRenderer->sharedMaterials();
+  materials.push_back(m);
+  set.ballRenderer->setSharedMaterials(std::move(materials));
+  set.footBallMaterial.push_back(std::move(m));
+}
+
 // ---- ground -----------------------------------------------------------------
 
 void buildGround(MatchSet& set) {
@@ -357,6 +367,7 @@ void buildGround(MatchSet& set) {
   applyLook(d, look);
   skyBand(d, look);
   dressPitch(set, nullptr, 10, glm::vec4(1));
+  dressBall(set, "Textures/Ball/wear_grass");
 
   const auto concrete = solid({0.6f, 0.61f, 0.64f});
   // Dimmed a little so the goal, the keeper and the ball stand out against it.
@@ -403,6 +414,7 @@ void buildStreet(MatchSet& set) {
   applyLook(d, look);
   skyBand(d, look);
   dressPitch(set, material("Diffuse", glm::vec4(1), "Textures/asphalt_court"), 8, {1, 1, 1, 0.85f});
+  dressBall(set, "Textures/Ball/wear_dust");
 
   const auto kerbStone = solid({0.62f, 0.6f, 0.58f});
   const auto metal = solid({0.22f, 0.24f, 0.27f});
@@ -487,6 +499,7 @@ void buildBeach(MatchSet& set) {
   // Sand in full sun is bright: toned down so it does not burn out to white.
   const glm::vec4 sandTone(0.8f, 0.78f, 0.74f, 1);
   dressPitch(set, material("Diffuse", sandTone, "Textures/sand"), 6, {0.2f, 0.45f, 0.95f, 0.9f});
+  dressBall(set, "Textures/Ball/wear_dust");  // as on the street
   // The beach reaches to the dunes and the sides, and stops under the surf: no
   // second layer of sand where the sea is drawn.
   if (set.pitch) {

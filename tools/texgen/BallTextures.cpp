@@ -2,8 +2,10 @@
 // longitude (x / w) * 2pi - pi around +Y and latitude pi/2 - (y / h) * pi, so row 0 is
 // the +Y pole. Every design is painted in direction space, so it is not stretched at
 // the poles when wrapped on a UV sphere.
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "texgen/Noise.h"
 #include "texgen/Shapes.h"
@@ -205,9 +207,36 @@ Canvas hiVisBall() {
   return c;
 }
 
+// What a pitch leaves on a ball, to lay over any skin: soft stains on clear, in
+// direction space like the skins. Grass leaves green-brown smears, asphalt and
+// sand a pale dust.
+Canvas ballWear(uint32_t seed, Color light, Color dark, float strength) {
+  struct Spot {
+    V3 at;
+    float radius;  // radians
+  };
+  std::vector<Spot> spots;
+  for (uint32_t i = 0; i < 14; ++i) {
+    const float z = 2 * hash01(seed, i, 1) - 1, phi = 2 * kPi * hash01(seed, i, 2), s = std::sqrt(1 - z * z);
+    spots.push_back({{s * std::cos(phi), z, s * std::sin(phi)}, 0.12f + 0.3f * hash01(seed, i, 3)});
+  }
+  Canvas c(kW, kH, withAlpha(light, 0));
+  c.paint([&](float x, float y) {
+    const V3 d = direction(x, y);
+    float k = 0;
+    for (const Spot& s : spots)
+      k = std::max(k, smoothstep(s.radius, s.radius * 0.25f, std::acos(std::clamp(dot(d, s.at), -1.0f, 1.0f))));
+    const float grain = tileFbm(x / float(kW), y / float(kH), 16, 8, 3, int(seed));
+    return withAlpha(mix(light, dark, clamp01(0.5f + grain)), strength * k * clamp01(0.55f + 0.6f * grain));
+  });
+  return c;
+}
+
 }  // namespace
 
 void addBallTextures(Jobs& jobs) {
+  jobs.push_back({"Textures/Ball/wear_grass.png", [] { return ballWear(7, hex(0x6E8F3A), hex(0x5A4A30), 0.4f); }});
+  jobs.push_back({"Textures/Ball/wear_dust.png", [] { return ballWear(11, hex(0xD8CCB0), hex(0x9C8E74), 0.35f); }});
   jobs.push_back({"Textures/Ball/football0.png", classicBall});
   jobs.push_back({"Textures/Ball/football1.png", swirlBall});
   jobs.push_back({"Textures/Ball/football2.png", starBall});

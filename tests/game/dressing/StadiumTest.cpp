@@ -1,5 +1,5 @@
 // The three stadium dressings, built into the real match set (no keeper, no
-// wall): what each sets (pitch surface, sun, sky, fog, the wall's kit), that
+// wall): what each sets (pitch surface, ball wear, sun, sky, fog, the wall's kit), that
 // every prop found its mesh and textures, the frame budget, the sea's scroll,
 // the sky band around everything, and the pitch lines cut to strips.
 #include <cmath>
@@ -24,12 +24,13 @@ struct Expected {
   const char* root;
   const char* surface;  // the pitch's texture
   Country kit;
-  bool skyBand;  // buildings hide the horizon, so the sky is a band and not a full-screen pass
+  const char* ballWear;  // what the pitch leaves on the ball, over its skin
+  bool skyBand;          // buildings hide the horizon, so the sky is a band and not a full-screen pass
 };
 const Expected kStadiums[] = {
-    {"ground", "GroundMode", "Textures/grass", Country::Brazil, true},
-    {"street", "StreetMode", "Textures/asphalt_court", Country::Italy, true},
-    {"beach", "BeachMode", "Textures/sand", Country::Spain, false},
+    {"ground", "GroundMode", "Textures/grass", Country::Brazil, "Textures/Ball/wear_grass", true},
+    {"street", "StreetMode", "Textures/asphalt_court", Country::Italy, "Textures/Ball/wear_dust", true},
+    {"beach", "BeachMode", "Textures/sand", Country::Spain, "Textures/Ball/wear_dust", false},
 };
 
 void walk(tc::GameObject* go, const std::function<void(tc::GameObject&)>& visit) {
@@ -86,6 +87,17 @@ TEST_F(StadiumTest, EachStadiumDressesItsPitchSunSkyFogAndKit) {
     ASSERT_TRUE(set.pitch && set.pitch->sharedMaterial() && set.pitch->sharedMaterial()->mainTexture);
     EXPECT_EQ(set.pitch->sharedMaterial()->mainTexture->path(), e.surface);
     EXPECT_EQ(set.wallKit, e.kit);
+
+    // The skin stays the chosen one; the stadium's wear is drawn over it.
+    ASSERT_NE(set.ballRenderer, nullptr);
+    const auto& ball = set.ballRenderer->sharedMaterials();
+    ASSERT_EQ(ball.size(), 2u);
+    EXPECT_EQ(ball[0]->mainTexture->path(), "Textures/Ball/football0");
+    ASSERT_EQ(set.footBallMaterial.size(), 1u);
+    EXPECT_EQ(ball[1], set.footBallMaterial[0]);
+    ASSERT_TRUE(ball[1]->mainTexture);
+    EXPECT_EQ(ball[1]->mainTexture->path(), e.ballWear);
+    EXPECT_TRUE(ball[1]->transparent());
 
     // Linear haze that fades into the sky where it meets the ground.
     EXPECT_TRUE(tc::RenderSettings::fog);
@@ -243,6 +255,8 @@ TEST_F(StadiumTest, AnUnknownStadiumLeavesThePitchAsItIs) {
   EXPECT_TRUE(log.contains(tc::log::Level::Warning, "No stadium named \"moon\": the pitch stands on its own"));
   EXPECT_EQ(set.pitch->sharedMaterial()->mainTexture->path(), "Textures/grass");
   EXPECT_EQ(set.wallKit, Country::Spain);
+  EXPECT_TRUE(set.footBallMaterial.empty());
+  EXPECT_EQ(set.ballRenderer->sharedMaterials().size(), 1u);
 }
 
 }  // namespace
