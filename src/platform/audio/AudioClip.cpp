@@ -40,18 +40,18 @@ struct Decoded {
 
 // SDL reads every common WAV encoding (PCM 8/16/24/32, float, ADPCM); we keep 16 bits.
 std::optional<Decoded> decodeWav(const std::string& file) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) return std::nullopt;
-  const detail::PcmFormat from{spec.format, spec.channels, spec.freq};
-  const detail::PcmFormat to{AUDIO_S16SYS, spec.channels, spec.freq};
+  if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) return std::nullopt;
+  const detail::PcmFormat from{wav.format, wav.channels, wav.freq};
+  const detail::PcmFormat to{AUDIO_S16SYS, wav.channels, wav.freq};
   auto pcm = detail::convertPcm(buf, len, from, to);
   SDL_FreeWAV(buf);
   if (!pcm) return std::nullopt;
   Decoded d;
-  d.rate = spec.freq;
-  d.channels = spec.channels;
+  d.rate = wav.freq;
+  d.channels = wav.channels;
   const size_t frameBytes = sizeof(int16_t) * size_t(d.channels);
   d.samples.resize(pcm->size() / frameBytes * size_t(d.channels));
   std::memcpy(d.samples.data(), pcm->data(), d.samples.size() * sizeof(int16_t));

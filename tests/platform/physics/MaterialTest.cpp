@@ -9,10 +9,10 @@ namespace {
 class MaterialTest : public PhysicsTest {
  protected:
   Rigidbody* football(const glm::vec3& at) {
-    const BallBody spec = BallBody::football();
-    Rigidbody* rb = ball(at, spec.drag);
-    rb->setAngularDrag(spec.angularDrag);
-    rb->setMass(spec.mass);
+    const BallBody feel = BallBody::football();
+    Rigidbody* rb = ball(at, feel.drag);
+    rb->setAngularDrag(feel.angularDrag);
+    rb->setMass(feel.mass);
     return rb;
   }
 };
