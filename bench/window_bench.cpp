@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/kick/GoalDetermine.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/Audio.h"
@@ -58,12 +59,19 @@ struct PhaseMark : tc::System {
   void render() override { *at = Clock::now(); }
 };
 
+// Counts the kicks judged, so a run shows it held flights and not only idle turns.
+struct Verdicts {
+  int count = 0;
+  void onVerdict(bool, Area) { ++count; }
+};
+
 struct Figures {
   double wallMs = 0;   // all frames, poll to swap
   double cpuMs = 0;    // per frame, all threads
   double logicMs = 0;  // per frame
   double drawMs = 0;
   double trianglesPerFrame = 0, drawCallsPerFrame = 0, shadowTrianglesPerFrame = 0;
+  int verdicts = 0;
 };
 
 // A swipe from the ball to the goal mouth every 5 s of script time, from 0.5 s.
@@ -93,6 +101,8 @@ Figures run(tc::Window* window, tc::Renderer* renderer, int frames, Clock::time_
             Clock::time_point* renderEnd) {
   tc::Engine& engine = tc::Engine::get();
   Figures f;
+  Verdicts verdicts;
+  GoalDetermine::EventFinishShoot.add(&verdicts, &Verdicts::onVerdict);
   double logic = 0, draw = 0, triangles = 0, drawCalls = 0, shadowTriangles = 0;
   const auto start = Clock::now();
   const double cpu0 = cpuMs();
@@ -114,6 +124,8 @@ Figures run(tc::Window* window, tc::Renderer* renderer, int frames, Clock::time_
       shadowTriangles += s.shadowTriangles;
     }
   }
+  GoalDetermine::EventFinishShoot.remove(&verdicts, &Verdicts::onVerdict);
+  f.verdicts = verdicts.count;
   f.wallMs = ms(Clock::now() - start);
   f.cpuMs = (cpuMs() - cpu0) / frames;
   f.logicMs = logic / frames;
@@ -178,8 +190,8 @@ int main(int argc, char** argv) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), wo.samples, frames, double(kDt));
   std::printf("load average %s", loadAverage().c_str());
   std::printf("best of %d rounds; cpu ms counts every thread, so it shows the work under a busy machine\n", rounds);
-  std::printf("%-8s %7s %9s %9s %9s %9s %10s %6s %9s | %11s %9s\n", "stadium", "fps", "frame ms", "logic ms", "draw ms",
-              "cpu ms", "triangles", "draws", "shadow tr", "logic alone", "verdict");
+  std::printf("%-8s %7s %9s %9s %9s %9s %10s %6s %9s %6s | %11s %6s | %s\n", "stadium", "fps", "frame ms", "logic ms",
+              "draw ms", "cpu ms", "triangles", "draws", "shadow tr", "kicks", "logic alone", "kicks", "bar");
   std::vector<tc::System*> systems;
 
   tc::Engine& engine = tc::Engine::get();
@@ -228,9 +240,10 @@ int main(int argc, char** argv) {
     const double fps = frames / (best.wallMs / 1000);
     const bool pass = fps >= 60;
     allPass &= pass;
-    std::printf("%-8s %7.1f %9.2f %9.2f %9.2f %9.2f %10.0f %6.0f %9.0f | %8.3f ms %9s\n", stadium.c_str(), fps,
+    std::printf("%-8s %7.1f %9.2f %9.2f %9.2f %9.2f %10.0f %6.0f %9.0f %6d | %8.3f ms %6d | %s\n", stadium.c_str(), fps,
                 best.wallMs / frames, best.logicMs, best.drawMs, best.cpuMs, best.trianglesPerFrame,
-                best.drawCallsPerFrame, best.shadowTrianglesPerFrame, logicOnly.logicMs, pass ? "60+ fps" : "BELOW 60");
+                best.drawCallsPerFrame, best.shadowTrianglesPerFrame, best.verdicts, logicOnly.logicMs,
+                logicOnly.verdicts, pass ? "60+ fps" : "BELOW 60");
   }
   engine.reset();
   for (tc::System* s : systems) engine.removeSystem(s);
