@@ -61,7 +61,7 @@ void usage() {
       "                      left or right half of the screen to side-step the keeper\n"
       "  --ai-kicks          the computer kicks turn after turn (computer keeper)\n"
       "  --kit COUNTRY       the wall's kit: a country name such as Brazil, CoteDivoire\n"
-      "                      or None (default Spain)\n"
+      "                      or None (default: the stadium's own)\n"
       "  --keeper-level N    practice keeper level 0..12");
 }
 

@@ -36,7 +36,8 @@ void buildPractice(const SceneOptions& o) {
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
   for (tc::GameObject* go : tc::Engine::get().objects())
-    if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, kitCountry(o.kit).value_or(Country::None));
+    if (Wall* wall = go->getComponent<Wall>())
+      dressWall(*wall, o.kit.empty() ? set.wallKit : kitCountry(o.kit).value_or(Country::None));
 
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();

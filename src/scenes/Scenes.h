@@ -19,7 +19,7 @@ struct SceneOptions {
   bool withKeeper = true;          // tests of the kick alone leave the keeper out
   bool playerKeeps = false;        // practice in goal: the computer kicks, the player side-steps the keeper
   bool aiKicks = false;            // the computer kicks turn after turn against the computer keeper
-  std::string kit = "Spain";       // the wall's kit, a Country name
+  std::string kit;                 // the wall's kit, a Country name; empty: the stadium's own
   bool tuning = false;             // the tuning panel open at start
 };
 
