@@ -186,9 +186,11 @@ int main(int, char** argv) {
     const Tally t = runLevel(level);
     gNoKick += t.noKick;
     auto pct = [](int n, int of) { return of ? 100.0 * n / of : 0.0; };
-    std::printf("%5d  %4.0f%%  %5.0f%%  %5.0f%%  %5.0f%% of %-3d                    (%.2f m)\n", level,
-                pct(t.saved, kShots), pct(t.scored, kShots), pct(t.missed, kShots), pct(t.nearSaved, t.near), t.near,
-                t.aimed ? t.aimError / t.aimed : 0.0);
+    // The aim error is measured on shots nothing touched; a strong keeper may leave none.
+    char aim[32] = "(no untouched shot)";
+    if (t.aimed) std::snprintf(aim, sizeof aim, "(%.2f m)", t.aimError / t.aimed);
+    std::printf("%5d  %4.0f%%  %5.0f%%  %5.0f%%  %5.0f%% of %-3d                    %s\n", level, pct(t.saved, kShots),
+                pct(t.scored, kShots), pct(t.missed, kShots), pct(t.nearSaved, t.near), t.near, aim);
     std::fflush(stdout);
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
