@@ -1,5 +1,6 @@
 #include "platform/render/GlResources.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tc::detail {
@@ -108,6 +109,37 @@ bool bindMesh(const Mesh& mesh) {
   return true;
 }
 
+namespace {
+// Each level from the one above by 2x2 averages. Made here rather than by
+// glGenerateMipmap: software GL builds blit shaders for that, costing far more
+// at start than the averaging does.
+void uploadMipChain(int w, int h, const std::vector<uint8_t>& top) {
+  std::vector<uint8_t> src, dst;
+  const std::vector<uint8_t>* above = &top;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    dst.resize(size_t(nw) * size_t(nh) * 4);
+    const uint8_t* a = above->data();
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const uint8_t* p00 = a + (size_t(y0) * size_t(w) + size_t(x0)) * 4;
+        const uint8_t* p01 = a + (size_t(y0) * size_t(w) + size_t(x1)) * 4;
+        const uint8_t* p10 = a + (size_t(y1) * size_t(w) + size_t(x0)) * 4;
+        const uint8_t* p11 = a + (size_t(y1) * size_t(w) + size_t(x1)) * 4;
+        uint8_t* d = &dst[(size_t(y) * size_t(nw) + size_t(x)) * 4];
+        for (int c = 0; c < 4; ++c) d[c] = uint8_t((p00[c] + p01[c] + p10[c] + p11[c] + 2) / 4);
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+    src.swap(dst);
+    above = &src;
+    w = nw, h = nh;
+  }
+}
+}  // namespace
+
 void bindTexture(const Texture& texture) {
   auto& gpu = texture._gpu;
   if (gpu && gpu->context != liveContext()) gpu.reset();
@@ -117,12 +149,17 @@ void bindTexture(const Texture& texture) {
     glGenTextures(1, &gpu->id);
   }
   glBindTexture(GL_TEXTURE_2D, gpu->id);
-  const bool reupload = gpu->version != texture.version();
+  // Mip levels come from the pixels, so turning mipmaps on uploads again.
+  const bool reupload = gpu->version != texture.version() || (texture.mipmaps && !gpu->mipmaps);
   if (reupload) {
     gpu->version = texture.version();
+    const std::vector<uint8_t>& pixels = texture.pixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels().data());
+                 pixels.data());
+    if (texture.mipmaps) uploadMipChain(texture.width(), texture.height(), pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture.mipmaps ? 1000 : 0);
+    texture.releasePixels();  // GL has its own copy
   }
   if (reupload || gpu->wrap != texture.wrap || gpu->filter != texture.filter || gpu->mipmaps != texture.mipmaps) {
     gpu->wrap = texture.wrap;
@@ -142,7 +179,6 @@ void bindTexture(const Texture& texture) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    if (texture.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   }
 }
 

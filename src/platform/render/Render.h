@@ -156,7 +156,8 @@ class Texture {
 
   int width() const { return _width; }
   int height() const { return _height; }
-  const std::vector<uint8_t>& pixels() const { return _pixels; }
+  // A loaded texture decodes its file when first read, and lets the pixels go once uploaded.
+  const std::vector<uint8_t>& pixels() const;
   glm::vec4 pixel(int x, int y) const;  // 0..1 RGBA
   void setPixels(std::vector<uint8_t> rgba);  // same size
   const std::string& path() const { return _path; }
@@ -164,15 +165,18 @@ class Texture {
   Wrap wrap = Wrap::Repeat;
   Filter filter = Filter::Trilinear;
   bool mipmaps = true;
+  bool keepPixels = false;  // keep the CPU copy after upload, for code that reads it every frame
 
   uint64_t version() const { return _version; }
 
  private:
   friend void detail::bindTexture(const Texture&);
+  void releasePixels() const;
   int _width, _height;
-  std::vector<uint8_t> _pixels;
+  mutable std::vector<uint8_t> _pixels;  // empty once released
   std::string _path;
   uint64_t _version = 1;
+  bool _edited = false;  // set pixels differ from the file
   mutable std::shared_ptr<detail::GpuTexture> _gpu;
 };
 
