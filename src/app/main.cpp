@@ -141,6 +141,7 @@ void traceEvent(std::string_view name, std::string_view args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   Options o = parse(argc, argv);
   tc::Random::seed(o.seed);
 
@@ -185,7 +186,6 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     renderer = std::make_unique<tc::Renderer>();
     engine.addSystem(renderer.get());
-    tc::Audio::startDevice();
   }
   engine.addSystem(&storeCommit);
   engine.addSystem(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
@@ -206,9 +206,17 @@ int main(int argc, char** argv) {
     }
     engine.frame(float(dt));
     if (window) {
-      const bool last = frames >= 0 && f == frames - 1;
-      if (last && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) return 1;
+      const bool lastFrame = frames >= 0 && f == frames - 1;
+      if (lastFrame && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) return 1;
       window->swap();
+      // Opening the sound device blocks for a while: do it once the first picture is up.
+      // Sources already playing join in where they are.
+      if (f == 0) {
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        tc::log::info("First frame drawn " + std::to_string(int(ms)) + " ms after start");
+        tc::Audio::startDevice();
+        last = std::chrono::steady_clock::now();  // the wait is not game time
+      }
     }
   }
   engine.applicationQuit();
