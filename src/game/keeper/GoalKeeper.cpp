@@ -15,11 +15,6 @@
 tc::Ref<GoalKeeper> GoalKeeper::share;
 tc::StaticEvent<> GoalKeeper::EventBallHitGK = eventWithDefault<>("GoalKeeper.EventBallHitGK");
 
-namespace {
-bool isMoveState(const std::string& s) { return s == "idle" || s == "move left" || s == "move right"; }
-bool isSaveState(const std::string& s) { return s == "save" || s == "save center"; }
-}  // namespace
-
 void GoalKeeper::awake() {
   share = this;
   _cachedTrans = &transform();
@@ -132,7 +127,7 @@ void GoalKeeper::dive() {
 void GoalKeeper::update() {
   if (!_animator) return;
   const std::string& state = _animator->currentStateName();
-  if (isMoveState(state)) {
+  if (isStepState(state)) {
     updateParams = true;
     _updateDirection = true;
   } else if (isSaveState(state)) {

@@ -3,11 +3,17 @@
 // reads the predicted crossing point every physics step of a shot, feeds the
 // save blend values to its state machine, times the dive from its reaction
 // window, pulls both hands toward the ball with IK, and announces touches.
+#include <string_view>
+
 #include "game/core/Area.h"
 #include "game/core/Country.h"
 #include "game/core/GameEvent.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Scene.h"
+
+// The keeper's base-layer states that read the shot, and the two dives.
+inline bool isStepState(std::string_view s) { return s == "idle" || s == "move left" || s == "move right"; }
+inline bool isSaveState(std::string_view s) { return s == "save" || s == "save center"; }
 
 // The three bone objects of one keeper arm.
 struct ArmSystem {

@@ -17,10 +17,6 @@ tc::StaticEvent<float> GoalKeeperHorizontalFly::EventChangeFlyDistance =
 tc::StaticEvent<bool> GoalKeeperHorizontalFly::EventChangeIsAIControl =
     eventWithDefault<bool>("GoalKeeperHorizontalFly.EventChangeIsAIControl");
 
-namespace {
-bool isMoveState(const std::string& s) { return s == "idle" || s == "move left" || s == "move right"; }
-}  // namespace
-
 void GoalKeeperHorizontalFly::awake() {
   share = this;
   _cachedTrans = &transform();
@@ -100,7 +96,7 @@ void GoalKeeperHorizontalFly::update() {
   if (!_animator) return;
   const std::string state = _animator->currentStateName();
   if (_isShoot) {
-    if (isMoveState(state)) {
+    if (isStepState(state)) {
       calculateFlyingDistance();
     } else if (state == "save") {
       const float n = _animator->currentNormalizedTime();
@@ -118,7 +114,7 @@ void GoalKeeperHorizontalFly::update() {
     _animator->setInteger("move", 0);
   }
   if (justFinishSaving) moveAfterSave();
-  if (!_isAIControl && isMoveState(state) && !tc::Input::anyHeld() && _animator->enabled())
+  if (!_isAIControl && isStepState(state) && !tc::Input::anyHeld() && _animator->enabled())
     _animator->setInteger("move", 0);  // a side step lasts only while a finger is down
 }
 

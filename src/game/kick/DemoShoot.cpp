@@ -26,18 +26,10 @@ void DemoShoot::Reset(bool shouldRandomNewPos) {
     else ShootAI::shareAI->reset(ShootAI::shareAI->BallPositionX(), ShootAI::shareAI->BallPositionZ());
   }
   if (SlowMotion::share) SlowMotion::share->reset();
-  if (auto* fly = GoalKeeperHorizontalFly::share.get()) {
-    fly->_postSaveMoveDurationDeltaTime = 0;
-    fly->justFinishSaving = false;
-    fly->_isShoot = false;
-  }
+  if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->reset();
   if (GoalKeeper::share) GoalKeeper::share->reset();
   if (GoalDetermine::share) GoalDetermine::share->_goalCheck = false;  // an unfinished kick gets no verdict
-  if (Wall::share) {
-    Wall::share->setIsWall(_isWallKick);
-    if (_isWallKick && Shoot::share && Shoot::share->_ball)
-      Wall::share->setWall(Shoot::share->_ball->transform().position());
-  }
+  setIsWallKick(_isWallKick);  // rebuilds the wall for the new ball when it stands
   if (CameraManager::share) CameraManager::share->reset();
 }
 
