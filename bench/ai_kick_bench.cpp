@@ -56,9 +56,9 @@ void startEngine() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   tc::assets::setRoot((exe.parent_path() / "assets").string());
   static tc::InputSystem input;
-  for (tc::System* s : std::initializer_list<tc::System*>{&input, &tc::AnimatorSystem::instance(),
-                                                          &tc::PhysicsSystem::instance(), &tc::TweenSystem::instance(),
-                                                          &tc::AudioSystem::instance()})
+  for (tc::System* s :
+       std::initializer_list<tc::System*>{&input, &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(),
+                                          &tc::TweenSystem::instance(), &tc::AudioSystem::instance()})
     tc::Engine::get().addSystem(s);
   tc::Input::setScreenSize(1280, 720);
 }

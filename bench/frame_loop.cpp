@@ -28,8 +28,8 @@ void BM_FrameLoop(benchmark::State& state) {
   populate(objects);
   for (auto _ : state) tc::Engine::get().frame(1.0f / 60.0f);
   const double updates = 3.0 * objects * 3.0;  // components x hooks
-  state.counters["ns_per_component_update"] =
-      benchmark::Counter(updates * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component_update"] = benchmark::Counter(
+      updates * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   tc::Engine::get().reset();
 }

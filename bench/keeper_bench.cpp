@@ -143,7 +143,8 @@ Tally runLevel(int level) {
     }
     const bool near = std::abs(x - keeperX) <= 1.0f;
     t.near += near;
-    if (gShot.verdict && gShot.isGoal) ++t.scored;
+    if (gShot.verdict && gShot.isGoal)
+      ++t.scored;
     else if (gShot.touches > 0) {
       ++t.saved;
       t.nearSaved += near;
@@ -165,10 +166,10 @@ int main(int, char** argv) {
     tc::assets::setRoot((std::filesystem::path(argv[0]).parent_path() / ".." / "assets").lexically_normal().string());
   tc::Engine& e = tc::Engine::get();
   static tc::InputSystem input;
-  for (tc::System* s : {static_cast<tc::System*>(&input), static_cast<tc::System*>(&tc::AnimatorSystem::instance()),
-                        static_cast<tc::System*>(&tc::PhysicsSystem::instance()),
-                        static_cast<tc::System*>(&tc::TweenSystem::instance()),
-                        static_cast<tc::System*>(&tc::AudioSystem::instance())})
+  for (tc::System* s :
+       {static_cast<tc::System*>(&input), static_cast<tc::System*>(&tc::AnimatorSystem::instance()),
+        static_cast<tc::System*>(&tc::PhysicsSystem::instance()),
+        static_cast<tc::System*>(&tc::TweenSystem::instance()), static_cast<tc::System*>(&tc::AudioSystem::instance())})
     e.addSystem(s);
   tc::Input::setScreenSize(1280, 720);
   scenes::registerAll({});

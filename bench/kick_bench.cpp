@@ -28,9 +28,9 @@ void setUp() {
   tc::Engine& e = tc::Engine::get();
   e.reset();
   static tc::InputSystem input;
-  for (tc::System* s : std::initializer_list<tc::System*>{&input, &tc::AnimatorSystem::instance(),
-                                                          &tc::PhysicsSystem::instance(), &tc::TweenSystem::instance(),
-                                                          &tc::AudioSystem::instance()})
+  for (tc::System* s :
+       std::initializer_list<tc::System*>{&input, &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(),
+                                          &tc::TweenSystem::instance(), &tc::AudioSystem::instance()})
     e.addSystem(s);
   tc::Input::setScreenSize(1280, 720);
   tc::Random::seed(3);

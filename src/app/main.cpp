@@ -12,14 +12,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/Render.h"
-#include "platform/tween/Tween.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Ui.h"
 #include "platform/window/Window.h"
 #include "scenes/Scenes.h"
@@ -84,15 +83,24 @@ Options parse(int argc, char** argv) {
       if (v.empty() || *end) fail("not a number for " + a + ": " + v);
       return d;
     };
-    if (a == "--headless") o.headless = true;
-    else if (a == "--frames") o.frames = long(number(value()));
-    else if (a == "--dt") o.dt = number(value());
-    else if (a == "--seed") o.seed = uint64_t(number(value()));
-    else if (a == "--data-dir") o.dataDir = value();
-    else if (a == "--scene") o.scene = value();
-    else if (a == "--events") o.events = value();
-    else if (a == "--pointer") o.pointer = value();
-    else if (a == "--screenshot") o.screenshot = value();
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--frames")
+      o.frames = long(number(value()));
+    else if (a == "--dt")
+      o.dt = number(value());
+    else if (a == "--seed")
+      o.seed = uint64_t(number(value()));
+    else if (a == "--data-dir")
+      o.dataDir = value();
+    else if (a == "--scene")
+      o.scene = value();
+    else if (a == "--events")
+      o.events = value();
+    else if (a == "--pointer")
+      o.pointer = value();
+    else if (a == "--screenshot")
+      o.screenshot = value();
     else if (a == "--size") {
       std::string v = value();
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
@@ -134,8 +142,8 @@ Options parse(int argc, char** argv) {
 FILE* gEvents = nullptr;
 void traceEvent(std::string_view name, std::string_view args) {
   std::fprintf(gEvents, "{\"frame\": %llu, \"t\": %.6g, \"name\": \"%.*s\", \"args\": %.*s}\n",
-               static_cast<unsigned long long>(tc::Time::frameCount()), tc::Time::time(), int(name.size()),
-               name.data(), int(args.size()), args.data());
+               static_cast<unsigned long long>(tc::Time::frameCount()), tc::Time::time(), int(name.size()), name.data(),
+               int(args.size()), args.data());
 }
 
 }  // namespace

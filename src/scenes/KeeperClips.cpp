@@ -114,7 +114,8 @@ KeeperAnimations loadKeeperAnimations(const std::string& folder, std::shared_ptr
     const nlohmann::json j = readText(path, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     if (!j.is_object()) {
       a.error = path + ": missing or malformed";
-    } else if (readCurve(j, "flyCurve", a.flyCurve, a.error) && readCurve(j, "freeHitWeight", a.freeHitWeight, a.error) &&
+    } else if (readCurve(j, "flyCurve", a.flyCurve, a.error) &&
+               readCurve(j, "freeHitWeight", a.freeHitWeight, a.error) &&
                readCurve(j, "distanceWeight", a.distanceWeight, a.error)) {
       a.fullStretch = j.value("fullStretch", 1.0f);
     }

@@ -25,14 +25,22 @@ namespace scenes {
 
 glm::vec4 KeeperKit::colour(KeeperColour c) const {
   switch (c) {
-    case KeeperColour::Jersey: return jersey;
-    case KeeperColour::Trim: return trim;
-    case KeeperColour::Shorts: return shorts;
-    case KeeperColour::Socks: return socks;
-    case KeeperColour::Gloves: return gloves;
-    case KeeperColour::Skin: return skin;
-    case KeeperColour::Hair: return hair;
-    case KeeperColour::Boots: return boots;
+    case KeeperColour::Jersey:
+      return jersey;
+    case KeeperColour::Trim:
+      return trim;
+    case KeeperColour::Shorts:
+      return shorts;
+    case KeeperColour::Socks:
+      return socks;
+    case KeeperColour::Gloves:
+      return gloves;
+    case KeeperColour::Skin:
+      return skin;
+    case KeeperColour::Hair:
+      return hair;
+    case KeeperColour::Boots:
+      return boots;
   }
   return glm::vec4(1);
 }
@@ -41,11 +49,8 @@ KeeperRigDef defaultKeeperRigDef() {
   KeeperRigDef d;
   // 1.88 m tall: hips 0.98, shoulders 1.49, crown 1.88; arm span about the height.
   d.bones = {
-      {"Hips", "", {0, 0.98f, 0}},
-      {"Spine", "Hips", {0, 0.10f, 0}},
-      {"Chest", "Spine", {0, 0.22f, 0}},
-      {"Neck", "Chest", {0, 0.24f, 0}},
-      {"Head", "Neck", {0, 0.10f, 0}},
+      {"Hips", "", {0, 0.98f, 0}},      {"Spine", "Hips", {0, 0.10f, 0}}, {"Chest", "Spine", {0, 0.22f, 0}},
+      {"Neck", "Chest", {0, 0.24f, 0}}, {"Head", "Neck", {0, 0.10f, 0}},
   };
   for (const char* side : {"Left", "Right"}) {
     const float s = std::string_view(side) == "Left" ? 1.0f : -1.0f;  // the keeper's left is +x
@@ -61,7 +66,9 @@ KeeperRigDef defaultKeeperRigDef() {
   using S = KeeperShape;
   using C = KeeperColour;
   auto part = [&](std::string bone, S shape, glm::vec3 center, glm::vec3 size, int axis, C colour, bool drawn,
-                  bool collider) { d.parts.push_back({std::move(bone), shape, center, size, axis, colour, drawn, collider}); };
+                  bool collider) {
+    d.parts.push_back({std::move(bone), shape, center, size, axis, colour, drawn, collider});
+  };
   part("Hips", S::Capsule, {0, -0.02f, 0}, {0.14f, 0.40f, 0}, 0, C::Shorts, true, true);
   part("Spine", S::Capsule, {0, 0.12f, 0.01f}, {0.15f, 0.40f, 0}, 1, C::Jersey, true, true);
   part("Chest", S::Capsule, {0, 0.13f, 0.01f}, {0.12f, 0.50f, 0}, 0, C::Jersey, true, true);
@@ -161,8 +168,10 @@ std::shared_ptr<const tc::Skeleton> buildSkeleton(const KeeperRigDef& d) {
   for (const KeeperBoneDef& b : d.bones) {
     tc::BoneTransform bind;
     bind.position = b.offset;
-    if (b.parent.empty()) s->addBone(b.name, -1, bind);
-    else s->addBone(b.name, std::string_view(b.parent), bind);
+    if (b.parent.empty())
+      s->addBone(b.name, -1, bind);
+    else
+      s->addBone(b.name, std::string_view(b.parent), bind);
   }
   return s;
 }
@@ -207,8 +216,12 @@ Body buildBody(GameObject* root, const KeeperRigDef& d, bool drawn, bool collide
           mesh = tc::Mesh::capsule(p.size.x, p.size.y, d.capsuleSegments, d.capsuleRings);
           go->transform().setLocalEulerAngles(axisTurn(p.axis));
           break;
-        case KeeperShape::Box: mesh = tc::Mesh::box(p.size); break;
-        case KeeperShape::Sphere: mesh = tc::Mesh::sphere(p.size.x, d.sphereSegments, d.sphereRings); break;
+        case KeeperShape::Box:
+          mesh = tc::Mesh::box(p.size);
+          break;
+        case KeeperShape::Sphere:
+          mesh = tc::Mesh::sphere(p.size.x, d.sphereSegments, d.sphereRings);
+          break;
       }
       auto* r = go->addComponent<tc::MeshRenderer>(std::move(mesh), material(p.colour));
       r->castShadows = true;

@@ -16,7 +16,7 @@ namespace scenes {
 
 struct KeeperBoneDef {
   std::string name;
-  std::string parent;  // empty for the root
+  std::string parent;   // empty for the root
   glm::vec3 offset{0};  // from the parent bone, metres
 };
 

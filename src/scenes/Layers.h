@@ -5,7 +5,7 @@
 namespace scenes::layers {
 constexpr int Default = 0;
 constexpr int Ball = 8;
-constexpr int AimSurface = 9;  // swipe rays only: the ball passes through it
+constexpr int AimSurface = 9;    // swipe rays only: the ball passes through it
 constexpr int KeeperClone = 10;  // the clone's bones never collide
 
 constexpr uint32_t bit(int layer) { return 1u << layer; }

@@ -23,26 +23,26 @@ struct MatchSetDef {
   std::string stadium = "ground";  // ground, street or beach
   int ball = 0;                    // ball skin
   bool keeper = true;
-  bool wall = true;                // a wall pool in the scene (shown only when a turn asks)
+  bool wall = true;  // a wall pool in the scene (shown only when a turn asks)
 };
 
 struct MatchSet {
-  tc::GameObject* ball = nullptr;        // carries the kick controller
+  tc::GameObject* ball = nullptr;  // carries the kick controller
   tc::GameObject* ballFrame = nullptr;
   tc::GameObject* mainCamera = nullptr;
   tc::GameObject* backCamera = nullptr;
-  tc::GameObject* keeper = nullptr;      // null without a keeper
+  tc::GameObject* keeper = nullptr;  // null without a keeper
   Shoot* shoot = nullptr;
 
   // What the stadium dresses (buildStadium runs before the keeper and the wall).
   tc::Light* sun = nullptr;
-  tc::MeshRenderer* pitch = nullptr;          // the playing surface: grass, asphalt or sand
+  tc::MeshRenderer* pitch = nullptr;  // the playing surface: grass, asphalt or sand
   tc::MeshRenderer* pitchMarkings = nullptr;
-  tc::MeshRenderer* ballRenderer = nullptr;   // material 0 is the ball skin
+  tc::MeshRenderer* ballRenderer = nullptr;  // material 0 is the ball skin
   // Ball materials the stadium dresses over the skin (what its pitch leaves on a ball).
   std::vector<std::shared_ptr<tc::Material>> footBallMaterial;
-  tc::GameObject* stadium = nullptr;          // the dressing around the pitch
-  Country wallKit = Country::Spain;           // the wall's kit on this stadium
+  tc::GameObject* stadium = nullptr;  // the dressing around the pitch
+  Country wallKit = Country::Spain;   // the wall's kit on this stadium
 };
 
 // Builds the set; `shoot` is the kick controller (a Shoot or a ShootAI) added to

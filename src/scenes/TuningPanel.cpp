@@ -32,7 +32,7 @@ namespace {
 using namespace tc::ui;
 
 constexpr float kPanelWidth = 400;
-constexpr float kMargin = 18;    // inside the panel
+constexpr float kMargin = 18;     // inside the panel
 constexpr float kRowHeight = 56;  // a labelled slider
 constexpr float kContentTop = 128, kContentBottom = 128;
 
@@ -218,8 +218,8 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   title->rectTransform()->stretch(18, 2, 60, 0);
   title->bold = true;
   title->shadowOffset = {0, -1.5f};
-  Text* subtitle = createText("Subtitle", &header->gameObject(), "Practice", 15, hexColor(0xD6E6FFFF),
-                              TextAnchor::MiddleRight);
+  Text* subtitle =
+      createText("Subtitle", &header->gameObject(), "Practice", 15, hexColor(0xD6E6FFFF), TextAnchor::MiddleRight);
   subtitle->rectTransform()->stretch(0, 2, 64, 0);
   Button* close = ui.roundButton(&header->gameObject(), "Close Tuning", "\xE2\x9C\x95", hexColor(0xFFFFFF33), 18);
   close->getComponent<RectTransform>()->place({1, 0.5f}, {-10, 0}, {38, 38});
@@ -381,9 +381,9 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   beKeeper->onValueChanged.addListener([rFly](bool on) {
     if (rFly) rFly->OnToggle_BeGoalKeeper(on);
   });
-  Text* keepHint = ui.label(&Builder::row(keep, 4 * kRowHeight - 4, 40)->gameObject(),
-                            "While you keep goal, step with the\narrow buttons at the bottom right.",
-                            TextAnchor::UpperLeft, 14);
+  Text* keepHint =
+      ui.label(&Builder::row(keep, 4 * kRowHeight - 4, 40)->gameObject(),
+               "While you keep goal, step with the\narrow buttons at the bottom right.", TextAnchor::UpperLeft, 14);
   keepHint->color = theme.mutedTextColor;
 
   // The keeper's side steps: big round buttons outside the panel.

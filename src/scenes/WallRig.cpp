@@ -171,8 +171,10 @@ std::shared_ptr<tc::Mesh> wallPlayerMesh() {
   const glm::vec3 X(1, 0, 0), Z(0, 0, 1);
 
   // Shirt: hem just over the shorts, chest, shoulders, collar.
-  std::vector<Ring> torso = {{{0, 0.92f, 0}, 0.178f, 0.115f, 0}, {{0, 1.10f, 0}, 0.160f, 0.105f, 0},
-                             {{0, 1.32f, 0}, 0.178f, 0.122f, 0}, {{0, 1.47f, 0}, 0.165f, 0.105f, 0},
+  std::vector<Ring> torso = {{{0, 0.92f, 0}, 0.178f, 0.115f, 0},
+                             {{0, 1.10f, 0}, 0.160f, 0.105f, 0},
+                             {{0, 1.32f, 0}, 0.178f, 0.122f, 0},
+                             {{0, 1.47f, 0}, 0.165f, 0.105f, 0},
                              {{0, 1.54f, 0}, 0.08f, 0.07f, 0}};
   for (Ring& r : torso) r.v = shirtV(r.centre.y);
   b.tube(Kit, torso, X, Z, 12);
@@ -216,8 +218,8 @@ std::shared_ptr<tc::Mesh> wallPlayerMesh() {
 // A few skin tones and hair colours, given out by pool index.
 constexpr glm::vec3 kSkins[] = {{0.87f, 0.68f, 0.55f}, {0.55f, 0.38f, 0.27f}, {0.95f, 0.8f, 0.68f},
                                 {0.4f, 0.27f, 0.18f},  {0.78f, 0.58f, 0.43f}, {0.92f, 0.74f, 0.6f}};
-constexpr glm::vec3 kHair[] = {{0.08f, 0.06f, 0.05f}, {0.2f, 0.13f, 0.07f}, {0.05f, 0.05f, 0.05f},
-                               {0.55f, 0.42f, 0.22f}, {0.12f, 0.08f, 0.06f}};
+constexpr glm::vec3 kHair[] = {
+    {0.08f, 0.06f, 0.05f}, {0.2f, 0.13f, 0.07f}, {0.05f, 0.05f, 0.05f}, {0.55f, 0.42f, 0.22f}, {0.12f, 0.08f, 0.06f}};
 
 std::vector<std::shared_ptr<tc::Material>> playerMaterials(int index) {
   auto number = [] { return tc::Material::create("Transparent/Diffuse", glm::vec4(1)); };

@@ -19,12 +19,23 @@ namespace {
 const std::string kAssets = TC_BUILD_DIR "/assets/";
 constexpr double kPi = 3.14159265358979;
 
-const char* const kCountries[] = {
-    "Brazil",  "Croatia",     "Mexico",  "Cameroon",  "Spain",      "Netherlands", "Chile",
-    "Australia", "Colombia",  "Greece",  "CoteDivoire", "Japan",    "Uruguay",     "CostaRica",
-    "England", "Italy",       "Switzerland", "Ecuador", "France",   "Honduras",    "Argentina",
-    "BosniaAndHerzegovina",   "Iran",    "Nigeria",   "Germany",    "Portugal",    "Ghana",
-    "USA",     "Belgium",     "Algeria", "Russia",    "Korea",      "None"};
+const char* const kCountries[] = {"Brazil",      "Croatia",
+                                  "Mexico",      "Cameroon",
+                                  "Spain",       "Netherlands",
+                                  "Chile",       "Australia",
+                                  "Colombia",    "Greece",
+                                  "CoteDivoire", "Japan",
+                                  "Uruguay",     "CostaRica",
+                                  "England",     "Italy",
+                                  "Switzerland", "Ecuador",
+                                  "France",      "Honduras",
+                                  "Argentina",   "BosniaAndHerzegovina",
+                                  "Iran",        "Nigeria",
+                                  "Germany",     "Portugal",
+                                  "Ghana",       "USA",
+                                  "Belgium",     "Algeria",
+                                  "Russia",      "Korea",
+                                  "None"};
 
 // Opaque: every texel has full alpha. ClearBorder: a cut-out whose outermost texels are
 // transparent, so clamped sampling does not smear it. Free: anything.
@@ -146,9 +157,12 @@ Hsv hsv(Rgba c) {
   double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
   double h = 0;
   if (d > 1e-9) {
-    if (mx == r) h = 60 * std::fmod((g - b) / d + 6, 6);
-    else if (mx == g) h = 60 * ((b - r) / d + 2);
-    else h = 60 * ((r - g) / d + 4);
+    if (mx == r)
+      h = 60 * std::fmod((g - b) / d + 6, 6);
+    else if (mx == g)
+      h = 60 * ((b - r) / d + 2);
+    else
+      h = 60 * ((r - g) / d + 4);
   }
   return {h, mx > 0 ? d / mx : 0, mx};
 }
@@ -158,14 +172,22 @@ enum class Hue { Yellow, Orange, Red, Blue, SkyBlue, White, Grey, Gold };
 bool is(Hue want, Rgba c) {
   Hsv k = hsv(c);
   switch (want) {
-    case Hue::Yellow: return k.h >= 42 && k.h <= 65 && k.s > 0.6 && k.v > 0.7;
-    case Hue::Orange: return k.h >= 15 && k.h <= 38 && k.s > 0.7 && k.v > 0.7;
-    case Hue::Red: return (k.h < 12 || k.h > 345) && k.s > 0.6 && k.v > 0.45;
-    case Hue::Blue: return k.h >= 200 && k.h <= 240 && k.s > 0.5 && k.v > 0.35;
-    case Hue::SkyBlue: return k.h >= 190 && k.h <= 215 && k.s > 0.25 && k.s < 0.7 && k.v > 0.7;
-    case Hue::White: return k.s < 0.12 && k.v > 0.85;
-    case Hue::Grey: return k.s < 0.12 && k.v > 0.3 && k.v < 0.8;
-    case Hue::Gold: return k.h >= 25 && k.h <= 58 && k.s > 0.3 && k.v > 0.5;
+    case Hue::Yellow:
+      return k.h >= 42 && k.h <= 65 && k.s > 0.6 && k.v > 0.7;
+    case Hue::Orange:
+      return k.h >= 15 && k.h <= 38 && k.s > 0.7 && k.v > 0.7;
+    case Hue::Red:
+      return (k.h < 12 || k.h > 345) && k.s > 0.6 && k.v > 0.45;
+    case Hue::Blue:
+      return k.h >= 200 && k.h <= 240 && k.s > 0.5 && k.v > 0.35;
+    case Hue::SkyBlue:
+      return k.h >= 190 && k.h <= 215 && k.s > 0.25 && k.s < 0.7 && k.v > 0.7;
+    case Hue::White:
+      return k.s < 0.12 && k.v > 0.85;
+    case Hue::Grey:
+      return k.s < 0.12 && k.v > 0.3 && k.v < 0.8;
+    case Hue::Gold:
+      return k.h >= 25 && k.h <= 58 && k.s > 0.3 && k.v > 0.5;
   }
   return false;
 }
@@ -263,8 +285,8 @@ bool seamless(const Image& img, bool acrossX, std::string& why) {
     mean += d / (n - 1);
     sharpest = std::max(sharpest, d);
   }
-  why = "seam step " + std::to_string(seam) + ", mean " + std::to_string(mean) + ", sharpest " +
-        std::to_string(sharpest);
+  why =
+      "seam step " + std::to_string(seam) + ", mean " + std::to_string(mean) + ", sharpest " + std::to_string(sharpest);
   return seam <= std::max(2.5 * mean, 1.1 * sharpest) + 1;
 }
 
@@ -376,9 +398,9 @@ TEST(TextureAssets, KitShirtsWearTheirCountrysColours) {
     double minShare;
   };
   const Case cases[] = {
-      {"Brazil", Hue::Yellow, 0.7},    {"Netherlands", Hue::Orange, 0.7}, {"Italy", Hue::Blue, 0.7},
-      {"Spain", Hue::Red, 0.7},        {"Argentina", Hue::SkyBlue, 0.3},  {"Argentina", Hue::White, 0.3},
-      {"Croatia", Hue::Red, 0.3},      {"Croatia", Hue::White, 0.3},      {"Germany", Hue::White, 0.6},
+      {"Brazil", Hue::Yellow, 0.7}, {"Netherlands", Hue::Orange, 0.7}, {"Italy", Hue::Blue, 0.7},
+      {"Spain", Hue::Red, 0.7},     {"Argentina", Hue::SkyBlue, 0.3},  {"Argentina", Hue::White, 0.3},
+      {"Croatia", Hue::Red, 0.3},   {"Croatia", Hue::White, 0.3},      {"Germany", Hue::White, 0.6},
       {"None", Hue::Grey, 0.8},
   };
   // The shirt is the upper 60% of the texture; skip the collar and hem bands.
@@ -440,8 +462,10 @@ std::vector<Span> opaqueRuns(const Image& img, bool alongRow, int index, double 
     int a = alongRow ? img.at(i, index).a : img.at(index, i).a;
     double m = origin + (i + 0.5) * metresPerPixel;
     if (a <= 128) continue;
-    if (!runs.empty() && runs.back().to > m - 1.5 * metresPerPixel) runs.back().to = m;
-    else runs.push_back({m, m});
+    if (!runs.empty() && runs.back().to > m - 1.5 * metresPerPixel)
+      runs.back().to = m;
+    else
+      runs.push_back({m, m});
   }
   return runs;
 }
@@ -471,8 +495,8 @@ TEST(TextureAssets, PitchMarkingsSitWhereTheLawsPutThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Span> runs = c.alongRow ? opaqueRuns(img, true, row(c.at), mx, -30)
-                                       : opaqueRuns(img, false, int((c.at + 30) / mx), mz, 0);
+    std::vector<Span> runs =
+        c.alongRow ? opaqueRuns(img, true, row(c.at), mx, -30) : opaqueRuns(img, false, int((c.at + 30) / mx), mz, 0);
     ASSERT_EQ(runs.size(), c.centres.size());
     for (size_t i = 0; i < runs.size(); ++i) EXPECT_NEAR(runs[i].mid(), c.centres[i], tolerance) << "line " << i;
   }
@@ -482,10 +506,18 @@ TEST(TextureAssets, PitchMarkingsSitWhereTheLawsPutThem) {
 }
 
 TEST(TextureAssets, TintableTexturesAreNeutral) {
-  const char* const paths[] = {"UI/panel.png",          "UI/button.png",         "UI/circle.png",
-                               "UI/slider_track.png",   "UI/slider_knob.png",    "UI/shadow.png",
-                               "Textures/zone_overlay.png", "Textures/goal_icon_ring.png", "Textures/trail.png",
-                               "Textures/ball_shadow.png",  "Textures/net.png",     "Textures/pitch_markings.png"};
+  const char* const paths[] = {"UI/panel.png",
+                               "UI/button.png",
+                               "UI/circle.png",
+                               "UI/slider_track.png",
+                               "UI/slider_knob.png",
+                               "UI/shadow.png",
+                               "Textures/zone_overlay.png",
+                               "Textures/goal_icon_ring.png",
+                               "Textures/trail.png",
+                               "Textures/ball_shadow.png",
+                               "Textures/net.png",
+                               "Textures/pitch_markings.png"};
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     Image img = load(path);

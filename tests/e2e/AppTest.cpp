@@ -61,7 +61,8 @@ TEST(AppTest, TheSameSeedGivesTheSameGame) {
 namespace {
 
 TEST(AppTest, AScriptedSwipeKicksAndScores) {
-  const Result r = run("--headless --scene Practice --frames 600 --pointer " TC_SOURCE_DIR "/tests/data/goal_swipe.txt");
+  const Result r =
+      run("--headless --scene Practice --frames 600 --pointer " TC_SOURCE_DIR "/tests/data/goal_swipe.txt");
   ASSERT_EQ(r.status, 0) << r.out;
   int shoot = -1, verdict = -1, i = 0;
   bool goal = false;

@@ -46,8 +46,8 @@ float lowestCollider(const tc::Skeleton& s, const tc::Pose& pose, std::string* w
 struct Blend {
   float direction, distance, height;
 };
-const Blend kBlends[] = {{0, 0, 0},   {0, 1, 1},    {1, 0.1f, 0.5f}, {1, 1, 0},
-                         {1, 0.6f, 0.8f}, {0, 0.3f, 0.25f}, {0.5f, 0, 0}, {1, 1, 1}};
+const Blend kBlends[] = {{0, 0, 0},       {0, 1, 1},        {1, 0.1f, 0.5f}, {1, 1, 0},
+                         {1, 0.6f, 0.8f}, {0, 0.3f, 0.25f}, {0.5f, 0, 0},    {1, 1, 1}};
 
 class KeeperData : public ::testing::Test {
  protected:
@@ -152,8 +152,10 @@ TEST_F(KeeperData, EverySaveReachesFullStretchTowardItsEndAndHoldsIt) {
       const auto& c = anim().keeper[12];
       const char* hand = b.direction >= 0.5f ? "LeftHand" : "RightHand";
       const glm::vec3 start = bonePosition(*anim().skeleton, pose(c, state, 0, b), hand, defaultKeeperRigDef().palm);
-      const glm::vec3 atFull = bonePosition(*anim().skeleton, pose(c, state, full, b), hand, defaultKeeperRigDef().palm);
-      const glm::vec3 mid = bonePosition(*anim().skeleton, pose(c, state, 0.5f * full, b), hand, defaultKeeperRigDef().palm);
+      const glm::vec3 atFull =
+          bonePosition(*anim().skeleton, pose(c, state, full, b), hand, defaultKeeperRigDef().palm);
+      const glm::vec3 mid =
+          bonePosition(*anim().skeleton, pose(c, state, 0.5f * full, b), hand, defaultKeeperRigDef().palm);
       for (float n : {full, 0.9f, 1.0f, 1.5f}) {
         const glm::vec3 p = bonePosition(*anim().skeleton, pose(c, state, n, b), hand, defaultKeeperRigDef().palm);
         EXPECT_LT(glm::length(p - atFull), 1e-3f) << "held at " << n;
@@ -177,7 +179,8 @@ TEST_F(KeeperData, DivesReachFartherToTheirSideAndHigherWithTheirBlendValues) {
       EXPECT_GE(farX, nearX) << "direction " << direction << " height " << h;
     }
     auto y = [&](float h) {
-      return bonePosition(*anim().skeleton, pose(c, "save", 1, {direction, 0.5f, h}), hand, defaultKeeperRigDef().palm).y;
+      return bonePosition(*anim().skeleton, pose(c, "save", 1, {direction, 0.5f, h}), hand, defaultKeeperRigDef().palm)
+          .y;
     };
     EXPECT_LT(y(0), 0.45f);
     EXPECT_GT(y(0.5f), y(0) + 0.4f);
@@ -197,7 +200,9 @@ TEST_F(KeeperData, HigherLevelsDiveFasterAndReachFarther) {
     EXPECT_GT(palmX(sideNow, "LeftHand"), palmX(sideBefore, "LeftHand") - 1e-3f) << level;
     const glm::vec3 palm = defaultKeeperRigDef().palm;
     const float highBefore =
-        bonePosition(*anim().skeleton, pose(anim().clone[size_t(level - 1)], nullptr, 0, {1, 0.5f, 1}), "LeftHand", palm).y;
+        bonePosition(*anim().skeleton, pose(anim().clone[size_t(level - 1)], nullptr, 0, {1, 0.5f, 1}), "LeftHand",
+                     palm)
+            .y;
     const float highNow =
         bonePosition(*anim().skeleton, pose(anim().clone[size_t(level)], nullptr, 0, {1, 0.5f, 1}), "LeftHand", palm).y;
     EXPECT_GT(highNow, highBefore) << level;
@@ -226,7 +231,7 @@ TEST_F(KeeperData, TheTravelCurveAndHandWeightsFollowTheClips) {
     EXPECT_GE(anim().flyCurve.evaluate(n), last - 1e-5f) << n;
     last = anim().flyCurve.evaluate(n);
   }
-  EXPECT_FLOAT_EQ(anim().freeHitWeight.evaluate(0), 0);    // no pull as the dive starts
+  EXPECT_FLOAT_EQ(anim().freeHitWeight.evaluate(0), 0);     // no pull as the dive starts
   EXPECT_FLOAT_EQ(anim().freeHitWeight.evaluate(full), 1);  // full pull at full stretch
   EXPECT_FLOAT_EQ(anim().distanceWeight.evaluate(0.5f), 1);
   EXPECT_FLOAT_EQ(anim().distanceWeight.evaluate(20), 0);
@@ -251,7 +256,8 @@ TEST_F(KeeperData, TheHandsLetGoOfTheBallOnlyAfterItHasArrivedAndBeforeTheLandin
 
 TEST_F(KeeperData, AMissingOrBrokenFolderIsReportedAndLeavesNoLevels) {
   tc::log::Capture log;
-  const KeeperAnimations a = loadKeeperAnimations(TC_SOURCE_DIR "/no/such/folder", buildSkeleton(defaultKeeperRigDef()));
+  const KeeperAnimations a =
+      loadKeeperAnimations(TC_SOURCE_DIR "/no/such/folder", buildSkeleton(defaultKeeperRigDef()));
   EXPECT_NE(a.error.find("levels/keeper_00.json"), std::string::npos) << a.error;
   EXPECT_TRUE(a.keeper.empty());
   EXPECT_TRUE(a.clone.empty());
@@ -274,8 +280,12 @@ TEST_F(KeeperData, TheRigIsAKeeperOfFullHeightWithFewTriangles) {
       case KeeperShape::Capsule:
         triangles += tc::Mesh::capsule(p.size.x, p.size.y, d.capsuleSegments, d.capsuleRings)->triangleCount();
         break;
-      case KeeperShape::Box: triangles += 12; break;
-      case KeeperShape::Sphere: triangles += tc::Mesh::sphere(p.size.x, d.sphereSegments, d.sphereRings)->triangleCount(); break;
+      case KeeperShape::Box:
+        triangles += 12;
+        break;
+      case KeeperShape::Sphere:
+        triangles += tc::Mesh::sphere(p.size.x, d.sphereSegments, d.sphereRings)->triangleCount();
+        break;
     }
   }
   EXPECT_LT(triangles, 2500u);
@@ -295,11 +305,19 @@ TEST_F(KeeperData, ValidationNamesTheFirstProblem) {
     const char* error;
   };
   const Case cases[] = {
-      {"unknown parent", [](KeeperRigDef& d) { d.bones[2].parent = "Pelvis"; }, "bone Chest: parent 'Pelvis' not defined before it"},
+      {"unknown parent", [](KeeperRigDef& d) { d.bones[2].parent = "Pelvis"; },
+       "bone Chest: parent 'Pelvis' not defined before it"},
       {"twice", [](KeeperRigDef& d) { d.bones[3].name = "Spine"; }, "bone Spine given twice"},
       {"part bone", [](KeeperRigDef& d) { d.parts[0].bone = "Tail"; }, "a part is on an unknown bone 'Tail'"},
-      {"flat capsule", [](KeeperRigDef& d) { d.parts[0].size = {0.2f, 0.3f, 0}; }, "a capsule on Hips is shorter than its width"},
-      {"box collider", [](KeeperRigDef& d) { d.parts.push_back({"Head", KeeperShape::Box, {}, glm::vec3(0.1f), 1, KeeperColour::Skin, false, true}); },
+      {"flat capsule",
+       [](KeeperRigDef& d) {
+         d.parts[0].size = {0.2f, 0.3f, 0};
+       },
+       "a capsule on Hips is shorter than its width"},
+      {"box collider",
+       [](KeeperRigDef& d) {
+         d.parts.push_back({"Head", KeeperShape::Box, {}, glm::vec3(0.1f), 1, KeeperColour::Skin, false, true});
+       },
        "a box on Head is a collider: keeper colliders are capsules"},
       {"arm chain", [](KeeperRigDef& d) { d.leftArm.lower = "RightLowerArm"; },
        "arm chain LeftUpperArm > RightLowerArm > LeftHand is not a parent-child chain"},
@@ -313,9 +331,11 @@ TEST_F(KeeperData, ValidationNamesTheFirstProblem) {
 
 TEST_F(KeeperData, TheStanceStandsOnTheGround) {
   const tc::Pose idle = pose(anim().keeper[3], "idle", 0, {});
-  for (const char* foot : {"LeftFoot", "RightFoot"}) EXPECT_NEAR(bonePosition(*anim().skeleton, idle, foot).y, 0.07f, 0.01f);
+  for (const char* foot : {"LeftFoot", "RightFoot"})
+    EXPECT_NEAR(bonePosition(*anim().skeleton, idle, foot).y, 0.07f, 0.01f);
   const tc::Pose bounce = pose(anim().keeper[3], "idle", 0.5f, {});
-  for (const char* foot : {"LeftFoot", "RightFoot"}) EXPECT_NEAR(bonePosition(*anim().skeleton, bounce, foot).y, 0.07f, 0.01f);
+  for (const char* foot : {"LeftFoot", "RightFoot"})
+    EXPECT_NEAR(bonePosition(*anim().skeleton, bounce, foot).y, 0.07f, 0.01f);
 }
 
 // Each save gives way to its landing; nothing leaves a landing but the turn's reset.
@@ -399,7 +419,7 @@ TEST_F(KeeperData, ACentreSaveSettlesOnItsFeetWithTheBallHeldIn) {
       const glm::vec3 chest = bonePosition(s, settled, "Chest");
       for (const char* hand : {"LeftHand", "RightHand"}) {
         const glm::vec3 palm = bonePosition(s, settled, hand, defaultKeeperRigDef().palm);
-        EXPECT_LT(std::abs(palm.x), 0.3f) << hand;    // both hands in on the ball
+        EXPECT_LT(std::abs(palm.x), 0.3f) << hand;   // both hands in on the ball
         EXPECT_LT(palm.z, chest.z - 0.15f) << hand;  // in front of the body
       }
     }

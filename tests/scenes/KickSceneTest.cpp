@@ -30,9 +30,7 @@ class KickTest : public SceneTest {
     frames(1);
   }
   // The launch velocity in the ball frame (x across, y up, z toward the goal).
-  glm::vec3 frameVelocity() const {
-    return shoot->_ballParent->inverseTransformDirection(shoot->_ball->velocity());
-  }
+  glm::vec3 frameVelocity() const { return shoot->_ballParent->inverseTransformDirection(shoot->_ball->velocity()); }
   void press(glm::vec2 p) {
     tc::Input::press(p);
     frames(1);

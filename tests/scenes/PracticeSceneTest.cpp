@@ -189,7 +189,7 @@ TEST_F(PracticeTest, InGoalAKickPendingFromAnEarlierTurnStillComes) {
   load("Practice", o);
   frames(60);  // 1 s into the first turn
   DemoShoot::share->Reset(true);
-  EXPECT_TRUE(untilKick(1));  // the first turn's kick, 1.5 s after it
+  EXPECT_TRUE(untilKick(1));    // the first turn's kick, 1.5 s after it
   EXPECT_TRUE(untilKick(1.5));  // and the second turn's
   EXPECT_EQ(kicks, 2);
 }

@@ -54,7 +54,11 @@ class SceneTest : public ::testing::Test {
   }
   static std::vector<tc::System*> systems() {
     static tc::InputSystem input;
-    return {&input, &tc::ui::UiSystem::instance(), &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(), &tc::TweenSystem::instance(),
+    return {&input,
+            &tc::ui::UiSystem::instance(),
+            &tc::AnimatorSystem::instance(),
+            &tc::PhysicsSystem::instance(),
+            &tc::TweenSystem::instance(),
             &tc::AudioSystem::instance()};
   }
 

@@ -155,8 +155,8 @@ Canvas starBall() {
   c.paint([&](float x, float y) {
     V3 d = direction(x, y);
     PanelHit hit = faces.hit(d);
-    Color out = mix(shade(black, 0.9f + 0.1f * smoothstep(0, 0.15f, hit.edge)), seam,
-                    cover((hit.edge - 0.006f) / kTexel));
+    Color out =
+        mix(shade(black, 0.9f + 0.1f * smoothstep(0, 0.15f, hit.edge)), seam, cover((hit.edge - 0.006f) / kTexel));
     // Nearest pentagon centre; its tangent plane holds the star.
     size_t best = 0;
     for (size_t i = 1; i < 12; ++i)

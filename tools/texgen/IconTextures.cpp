@@ -67,8 +67,8 @@ Canvas goalCenterNormal() {
     V2 p = V2{x, y} - badge;
     float disc = sdCircle(p, 34);
     float tick = std::min(sdSegment(p, {-15, 1}, {-4, 13}), sdSegment(p, {-4, 13}, {17, -11})) - 5.5f;
-    Color out = over(fade(gray(1), cover(disc - 5)), fade(mix(green, shade(green, 0.8f), clamp01(p.y / 34 + 0.5f)),
-                                                          cover(disc)));
+    Color out = over(fade(gray(1), cover(disc - 5)),
+                     fade(mix(green, shade(green, 0.8f), clamp01(p.y / 34 + 0.5f)), cover(disc)));
     return over(out, fade(gray(1), cover(tick)));
   });
   return c;
@@ -164,12 +164,24 @@ Canvas confetti() {
               V2 p = rotate(V2{x, y} - centre, angle);
               float d;
               switch (kind) {
-                case 0: d = sdRoundBox(p, {11, 5}, 1); break;
-                case 1: d = sdRoundBox(p, {8, 8}, 1.5f); break;
-                case 2: d = sdCircle(p, 8.5f); break;
-                case 3: d = sdStar(p, 11, 3, 2); break;
-                case 4: d = sdStar(p, 11, 5, 3); break;
-                default: d = std::fabs(p.y - 4 * std::sin(p.x * 0.45f)) - 2.6f; d = std::max(d, std::fabs(p.x) - 12);
+                case 0:
+                  d = sdRoundBox(p, {11, 5}, 1);
+                  break;
+                case 1:
+                  d = sdRoundBox(p, {8, 8}, 1.5f);
+                  break;
+                case 2:
+                  d = sdCircle(p, 8.5f);
+                  break;
+                case 3:
+                  d = sdStar(p, 11, 3, 2);
+                  break;
+                case 4:
+                  d = sdStar(p, 11, 5, 3);
+                  break;
+                default:
+                  d = std::fabs(p.y - 4 * std::sin(p.x * 0.45f)) - 2.6f;
+                  d = std::max(d, std::fabs(p.x) - 12);
               }
               // A fold: one half catches more light.
               float lit = p.x + p.y > 0 ? 1.0f : 0.8f;

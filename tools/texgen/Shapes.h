@@ -37,9 +37,7 @@ inline float sdBox(V2 p, V2 half) {
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(dx, dy), 0.0f);
 }
 
-inline float sdRoundBox(V2 p, V2 half, float radius) {
-  return sdBox(p, {half.x - radius, half.y - radius}) - radius;
-}
+inline float sdRoundBox(V2 p, V2 half, float radius) { return sdBox(p, {half.x - radius, half.y - radius}) - radius; }
 
 // Distance to the segment a-b (subtract a radius for a capsule).
 inline float sdSegment(V2 p, V2 a, V2 b) {

@@ -13,12 +13,12 @@ namespace {
 Canvas crowd() {
   const int w = 1024, h = 256, rows = 8, seats = 64;
   const float rowH = float(h) / rows, seatW = float(w) / seats;
-  const std::array<Color, 6> skins = {hex(0xF1C27D), hex(0xE0AC69), hex(0xC68642), hex(0x8D5524), hex(0xFFDBAC),
-                                      hex(0x5C3A21)};
+  const std::array<Color, 6> skins = {hex(0xF1C27D), hex(0xE0AC69), hex(0xC68642),
+                                      hex(0x8D5524), hex(0xFFDBAC), hex(0x5C3A21)};
   const std::array<Color, 5> hair = {hex(0x2B1B10), hex(0x111111), hex(0xD9B54A), hex(0x8A3B12), hex(0x5A4636)};
-  const std::array<Color, 12> shirts = {hex(0xE53935), hex(0xE53935), hex(0x1E88E5), hex(0xF5F5F5), hex(0xFDD835),
-                                        hex(0x43A047), hex(0xFB8C00), hex(0x283593), hex(0x4FC3F7), hex(0x2A2A2A),
-                                        hex(0x8E24AA), hex(0xEC407A)};
+  const std::array<Color, 12> shirts = {hex(0xE53935), hex(0xE53935), hex(0x1E88E5), hex(0xF5F5F5),
+                                        hex(0xFDD835), hex(0x43A047), hex(0xFB8C00), hex(0x283593),
+                                        hex(0x4FC3F7), hex(0x2A2A2A), hex(0x8E24AA), hex(0xEC407A)};
   const Color seat = hex(0x2F5FA8);
 
   Canvas c(w, h);

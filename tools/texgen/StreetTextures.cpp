@@ -21,7 +21,7 @@ Canvas asphalt(bool centreLine) {
     float stone = hash01(uint32_t(x), uint32_t(y), 73);
     float k = 0.27f + 0.03f * patches + 0.035f * grain;
     if (stone > 0.97f) k += 0.12f * (stone - 0.97f) / 0.03f;  // pale chips
-    if (stone < 0.03f) k -= 0.06f;                             // pits
+    if (stone < 0.03f) k -= 0.06f;                            // pits
     Color out{k * 0.97f, k * 0.98f, k, 1};
     if (!centreLine) return out;
     // The paint is faded all along and pitted where the aggregate shows through.
@@ -75,8 +75,8 @@ Canvas houseFacade(const Facade& f) {
   c.paintAntialiased([&](float x, float y) {
     const float v = y / float(size);
     Color out = shade(wall, 1 - 0.1f * smoothstep(0.8f, 1.0f, v));
-    int storey = int(y / floorH);           // 0 = top
-    float ly = y - float(storey) * floorH;  // within the storey
+    int storey = int(y / floorH);            // 0 = top
+    float ly = y - float(storey) * floorH;   // within the storey
     float lx = std::fmod(x, bay) - bay / 2;  // within the bay, 0 at its middle
     bool left = x < bay;
     // Cornice under each upper storey, with its shadow below.
@@ -114,7 +114,7 @@ Canvas houseFacade(const Facade& f) {
         if (door > -5) return trim;
         float panel = std::min(sdBox(p - V2{0, -30}, {20, 24}), sdBox(p - V2{0, 30}, {20, 24}));
         Color wd = shade(wood, 1 + 0.08f * std::sin(x * 0.9f + 3 * std::sin(y * 0.05f)));  // grain
-        if (sdCircle(p - V2{20, 4}, 3) < 0) return hex(0xD8B24A);  // handle
+        if (sdCircle(p - V2{20, 4}, 3) < 0) return hex(0xD8B24A);                          // handle
         return panel < 0 && panel > -3 ? shade(wd, 0.75f) : wd;
       }
       if (std::fabs(lx) < 48 && ly > floorH - 4) return gray(0.55f);  // step

@@ -14,8 +14,8 @@ namespace texgen {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kPad = 16;            // field pixels of distance kept around each glyph
-constexpr float kPerPixel = 7.5f;   // field value steps per pixel of distance
+constexpr int kPad = 16;           // field pixels of distance kept around each glyph
+constexpr float kPerPixel = 7.5f;  // field value steps per pixel of distance
 constexpr unsigned char kEdge = 128;
 
 struct Font {
@@ -147,8 +147,8 @@ void drawText(Canvas& canvas, const TextField& text, float cx, float cy, float s
   const float halfH = text.inkHeight() * sy / 2 + style.outlinePx + 2;
   canvas.stamp(int(std::floor(cx - halfW)), int(std::floor(cy - halfH)), int(std::ceil(cx + halfW)),
                int(std::ceil(cy + halfH)), false, [&](float x, float y) {
-                 float d = text.inside(text.inkWidth() / 2 + (x - cx) / sx, text.inkHeight() / 2 + (y - cy) / sy) *
-                           distScale;
+                 float d =
+                     text.inside(text.inkWidth() / 2 + (x - cx) / sx, text.inkHeight() / 2 + (y - cy) / sy) * distScale;
                  Color fill = fade(style.fill, clamp01(d + 0.5f));
                  if (style.outlinePx <= 0) return fill;
                  Color ring = fade(style.outline, clamp01(d + style.outlinePx + 0.5f));

@@ -46,8 +46,8 @@ void CameraManager::placeCameras() {
   const float yawDeg = yaw * 57.29578f;
   if (_cameraMain) {
     tc::Transform& t = _cameraMain->transform();
-    t.setPosition({p.x + cameraMainDistanceToBall * std::sin(yaw), cameraMainY,
-                   p.z + cameraMainDistanceToBall * std::cos(yaw)});
+    t.setPosition(
+        {p.x + cameraMainDistanceToBall * std::sin(yaw), cameraMainY, p.z + cameraMainDistanceToBall * std::cos(yaw)});
     t.setEulerAngles({6, yawDeg, 0});
   }
   if (_cameraBack) {
@@ -71,8 +71,8 @@ void CameraManager::MoveCameraWhenShoot() {
   if (auto* follow = _cameraMain->getComponent<tc::LookAtFollower>())
     follow->target = Shoot::share ? &Shoot::share->gameObject() : nullptr;
   const glm::vec3 p = ballPosition();
-  _tweenCamera = tc::Tween::move(_cameraMain->transform(), {p.x * testXZ, testY, p.z * testXZ}, 3)
-                     .setEase(tc::Ease::Linear);
+  _tweenCamera =
+      tc::Tween::move(_cameraMain->transform(), {p.x * testXZ, testY, p.z * testXZ}, 3).setEase(tc::Ease::Linear);
   _currentFOV = float(_FOVportrait);
 }
 

@@ -4,13 +4,20 @@
 
 std::string_view areaName(Area a) {
   switch (a) {
-    case Area::Top: return "Top";
-    case Area::Left: return "Left";
-    case Area::Right: return "Right";
-    case Area::Normal: return "Normal";
-    case Area::CornerLeft: return "CornerLeft";
-    case Area::CornerRight: return "CornerRight";
-    case Area::None: return "None";
+    case Area::Top:
+      return "Top";
+    case Area::Left:
+      return "Left";
+    case Area::Right:
+      return "Right";
+    case Area::Normal:
+      return "Normal";
+    case Area::CornerLeft:
+      return "CornerLeft";
+    case Area::CornerRight:
+      return "CornerRight";
+    case Area::None:
+      return "None";
   }
   return "None";
 }

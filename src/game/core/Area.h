@@ -9,9 +9,9 @@ enum class Area : int32_t {
   Left = 1,
   Right = 2,
   Normal = 3,
-  CornerLeft = 4,   // also every goal that touched a post or the bar on its way in
+  CornerLeft = 4,  // also every goal that touched a post or the bar on its way in
   CornerRight = 5,
-  None = 6,         // every miss; also "no post or bar touched"
+  None = 6,  // every miss; also "no post or bar touched"
 };
 
 // Normal and None are ordinary results; every other area is a critical (high-score) one.

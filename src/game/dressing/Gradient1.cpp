@@ -14,8 +14,10 @@ void Gradient1::ModifyVertices(std::vector<tc::ui::UiVertex>& list) const {
   float top = list[0].position.y, bottom = top;
   for (size_t i = 1; i < list.size(); ++i) {
     const float y = list[i].position.y;
-    if (y > top) top = y;
-    else if (y < bottom) bottom = y;
+    if (y > top)
+      top = y;
+    else if (y < bottom)
+      bottom = y;
   }
   const float height = top - bottom;
   for (tc::ui::UiVertex& v : list)

@@ -49,8 +49,10 @@ void GoalKeeperHorizontalFly::eventShoot() {
 void GoalKeeperHorizontalFly::setIsAIControl(bool value) {
   _isAIControl = value;
   if (GoalKeeperLevel::share) {
-    if (value) GoalKeeperLevel::share->setGKPreviousLevel();
-    else GoalKeeperLevel::share->setGKControlByHuman();
+    if (value)
+      GoalKeeperLevel::share->setGKPreviousLevel();
+    else
+      GoalKeeperLevel::share->setGKControlByHuman();
   }
   EventChangeIsAIControl.raise(value);
 }

@@ -25,10 +25,9 @@ void appendJson(std::string& out, const LevelGK& l) {
 
 std::array<LevelGK, 14> GoalKeeperLevel::defaultLevels() {
   // (responsive, flyDistance, moveSpeed); the last row is the player's keeper.
-  return {LevelGK(1.2f, 0.5f, 0.2f), LevelGK(1.5f, 0.9f, 0.5f), LevelGK(1.8f, 1.1f, 0.8f),
-          LevelGK(2.1f, 1.2f, 1.1f), LevelGK(2.4f, 1.3f, 1.4f), LevelGK(2.7f, 1.4f, 1.7f),
-          LevelGK(3.0f, 1.5f, 2.0f), LevelGK(3.0f, 1.6f, 2.3f), LevelGK(3.2f, 1.7f, 2.6f),
-          LevelGK(3.4f, 1.8f, 2.9f), LevelGK(3.6f, 1.9f, 3.0f), LevelGK(3.8f, 2.0f, 3.0f),
+  return {LevelGK(1.2f, 0.5f, 0.2f), LevelGK(1.5f, 0.9f, 0.5f), LevelGK(1.8f, 1.1f, 0.8f), LevelGK(2.1f, 1.2f, 1.1f),
+          LevelGK(2.4f, 1.3f, 1.4f), LevelGK(2.7f, 1.4f, 1.7f), LevelGK(3.0f, 1.5f, 2.0f), LevelGK(3.0f, 1.6f, 2.3f),
+          LevelGK(3.2f, 1.7f, 2.6f), LevelGK(3.4f, 1.8f, 2.9f), LevelGK(3.6f, 1.9f, 3.0f), LevelGK(3.8f, 2.0f, 3.0f),
           LevelGK(4.0f, 2.1f, 3.0f), LevelGK(3.0f, 1.1f, 2.6f)};
 }
 
@@ -73,7 +72,9 @@ void GoalKeeperRootMotion::start() {
   if (_animator) _animator->onRootMotion = [this](glm::vec3, glm::quat) { onAnimatorMove(); };
 }
 
-void GoalKeeperRootMotion::onDestroy() { GoalKeeperLevel::EventChangeLevel.remove(this, &GoalKeeperRootMotion::OnChangeLevel); }
+void GoalKeeperRootMotion::onDestroy() {
+  GoalKeeperLevel::EventChangeLevel.remove(this, &GoalKeeperRootMotion::OnChangeLevel);
+}
 
 void GoalKeeperRootMotion::OnChangeLevel(LevelGK newLevel, int) {
   _levelGK = newLevel;

@@ -15,9 +15,9 @@ class AnimatorController;
 }  // namespace tc
 
 struct LevelGK {
-  float _responsive = 0;  // a rating carried with the level; no behaviour reads it
-  float _moveSpeed = 0;   // side-step speed factor
-  float _flyDistance = 0; // extra reach of the lateral dive, metres
+  float _responsive = 0;   // a rating carried with the level; no behaviour reads it
+  float _moveSpeed = 0;    // side-step speed factor
+  float _flyDistance = 0;  // extra reach of the lateral dive, metres
   LevelGK() = default;
   LevelGK(float responsive, float flyDistance, float moveSpeed)
       : _responsive(responsive), _moveSpeed(moveSpeed), _flyDistance(flyDistance) {}
@@ -34,7 +34,7 @@ class GoalKeeperLevel : public tc::Component {
   std::array<LevelGK, 14> _levels = defaultLevels();
   std::vector<std::shared_ptr<const tc::AnimatorController>> _animatorControllers;       // per level; scene value
   std::vector<std::shared_ptr<const tc::AnimatorController>> _animatorControllerClones;  // per level; scene value
-  tc::Ref<tc::Animator> _animator;                                                      // the keeper's; scene value
+  tc::Ref<tc::Animator> _animator;                                                       // the keeper's; scene value
   tc::Ref<tc::Animator> _animatorClone;
   int _level = 0;
   int _previousLevel = 0;

@@ -22,8 +22,10 @@ tc::Routine DemoShoot::applyInitialLevel() {
 
 void DemoShoot::Reset(bool shouldRandomNewPos) {
   if (ShootAI::shareAI) {
-    if (shouldRandomNewPos) ShootAI::shareAI->reset();
-    else ShootAI::shareAI->reset(ShootAI::shareAI->BallPositionX(), ShootAI::shareAI->BallPositionZ());
+    if (shouldRandomNewPos)
+      ShootAI::shareAI->reset();
+    else
+      ShootAI::shareAI->reset(ShootAI::shareAI->BallPositionX(), ShootAI::shareAI->BallPositionZ());
   }
   if (SlowMotion::share) SlowMotion::share->reset();
   if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->reset();
@@ -52,9 +54,12 @@ void AutoResetAfterShootFinish::onDestroy() {
 }
 
 void AutoResetAfterShootFinish::OnShootFinished(bool, Area) {
-  RunAfter::runAfter(&gameObject(), [self = tc::Ref<AutoResetAfterShootFinish>(this)] {
-    if (self && DemoShoot::share) DemoShoot::share->Reset(self->_randomNewPos);
-  }, resetAfter);
+  RunAfter::runAfter(
+      &gameObject(),
+      [self = tc::Ref<AutoResetAfterShootFinish>(this)] {
+        if (self && DemoShoot::share) DemoShoot::share->Reset(self->_randomNewPos);
+      },
+      resetAfter);
 }
 
 void AutoResetAfterShootFinish::OnNewTurn() { RunAfter::removeTasks(&gameObject()); }

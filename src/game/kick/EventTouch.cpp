@@ -74,8 +74,10 @@ void EventTouch::swipeTest() {
   if (std::fabs(dx) > std::fabs(dy)) {
     if (std::fabs(dx / _deltaTime) >= _touchThresHold) call(dx > 0 ? eventSwipeRight : eventSwipeLeft);
   } else if (std::fabs(dy / _deltaTime) > _touchThresHold) {
-    if (dy > 0) call(eventSwipeUp);
-    else if (dy < 0) call(eventSwipeDown);
+    if (dy > 0)
+      call(eventSwipeUp);
+    else if (dy < 0)
+      call(eventSwipeDown);
   }
 }
 

@@ -61,10 +61,10 @@ void GoalDetermine::update() {
         iconAt = _contactPointWithPole;
       } else {
         const std::pair<tc::MeshRenderer*, Area> zones[] = {{_areaTop.get(), Area::Top},
-                                                             {_areaLeft.get(), Area::Left},
-                                                             {_areaRight.get(), Area::Right},
-                                                             {_areaCornerLeft.get(), Area::CornerLeft},
-                                                             {_areaCornerRight.get(), Area::CornerRight}};
+                                                            {_areaLeft.get(), Area::Left},
+                                                            {_areaRight.get(), Area::Right},
+                                                            {_areaCornerLeft.get(), Area::CornerLeft},
+                                                            {_areaCornerRight.get(), Area::CornerRight}};
         for (auto [zone, a] : zones)
           if (zone && zone->bounds().contains(p)) {
             area = a;
@@ -86,8 +86,10 @@ void GoalDetermine::update() {
     const glm::vec3 v = body ? body->velocity() : glm::vec3(0);
     const float s = glm::dot(v, v);
     _distance = 10;
-    if (s < 0.3f) _distance = 0;
-    else if (s < 2) _distance = 4;
+    if (s < 0.3f)
+      _distance = 0;
+    else if (s < 2)
+      _distance = 4;
     if (std::abs(p.x) > _distance && (std::abs(p.x) > std::abs(_posPrev.x) || s < 0.3f)) {
       _count3 += dt;
       if (_count3 > 1) finish(false, Area::None);
@@ -122,9 +124,10 @@ void GoalDetermine::setGoalSuccesIcon(Area area, glm::vec3 position) {
           if (self) self->animationFinished();
         });
     onUpdateColor(0.5f);
-    tc::Tween::value(0.5f, 1, 0.5f, [self = tc::Ref<GoalDetermine>(this)](float v) {
-      if (self) self->onUpdateColor(v);
-    })
+    tc::Tween::value(0.5f, 1, 0.5f,
+                     [self = tc::Ref<GoalDetermine>(this)](float v) {
+                       if (self) self->onUpdateColor(v);
+                     })
         .setEase(tc::Ease::EaseInCubic)
         .setOwner(this)
         .setOnComplete([self = tc::Ref<GoalDetermine>(this)] {
@@ -140,9 +143,10 @@ void GoalDetermine::onUpdateColor(float v) {
 }
 
 void GoalDetermine::complete1() {
-  tc::Tween::value(1, 0, 0.5f, [self = tc::Ref<GoalDetermine>(this)](float v) {
-    if (self) self->onUpdateColor(v);
-  })
+  tc::Tween::value(1, 0, 0.5f,
+                   [self = tc::Ref<GoalDetermine>(this)](float v) {
+                     if (self) self->onUpdateColor(v);
+                   })
       .setEase(tc::Ease::EaseOutCubic)
       .setOwner(this);
 }
@@ -152,17 +156,18 @@ void GoalDetermine::animationFinished() {
 }
 
 void GoalDetermine::setOverlaysEnabled(bool enabled) {
-  for (tc::MeshRenderer* r : {_effectTop.get(), _effectLeft.get(), _effectCornerLeft.get(), _effectCornerRight.get(),
-                              _effectRight.get()})
+  for (tc::MeshRenderer* r :
+       {_effectTop.get(), _effectLeft.get(), _effectCornerLeft.get(), _effectCornerRight.get(), _effectRight.get()})
     if (r) r->setEnabled(enabled);
 }
 
 void GoalDetermine::flashingHighScoreAreas() {
   setOverlaysEnabled(true);
   onUpdateFlashing(50.0f / 255.0f);
-  tc::Tween::value(0.19607843f, 0, 1.5f, [self = tc::Ref<GoalDetermine>(this)](float v) {
-    if (self) self->onUpdateFlashing(v);
-  })
+  tc::Tween::value(0.19607843f, 0, 1.5f,
+                   [self = tc::Ref<GoalDetermine>(this)](float v) {
+                     if (self) self->onUpdateFlashing(v);
+                   })
       .setEase(tc::Ease::Linear)
       .setDelay(0.5f)
       .setOwner(this)

@@ -86,8 +86,10 @@ void Shoot::update() {
   // A press that started on an interface element belongs to the interface.
   if (_enableTouch && !_isInTutorial && !tc::ui::pointerConsumed()) {
     const glm::vec2 p = tc::Input::pointerPosition();
-    if (tc::Input::pointerDown()) mouseBegin({p, 0});
-    else if (tc::Input::pointerHeld()) mouseMove({p, 0});
+    if (tc::Input::pointerDown())
+      mouseBegin({p, 0});
+    else if (tc::Input::pointerHeld())
+      mouseMove({p, 0});
   }
   if (_isShoot && _ball) {
     glm::vec3 v = velocityInFrame();

@@ -99,7 +99,8 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
 
   // Goal-line x.
   const float inner = lerp(0, 3.3f, difficulty);
-  const float xEnd = direction == Direction::Right ? tc::Random::range(inner, 3.45f) : tc::Random::range(-3.45f, -inner);
+  const float xEnd =
+      direction == Direction::Right ? tc::Random::range(inner, 3.45f) : tc::Random::range(-3.45f, -inner);
 
   // Bend room: only the aim's side narrows, the more the nearer the aim is to its post.
   if (std::abs(P.z) <= 32) {
@@ -177,14 +178,14 @@ void ShootAI::update() {
   }
   const glm::vec3 target = _ballPath[size_t(_index)];
   const glm::vec3 localTarget = _ballParent ? _ballParent->inverseTransformPoint(target) : target;
-  const glm::vec3 localBall = _ballParent ? _ballParent->inverseTransformPoint(_cachedTrans->position())
-                                          : _cachedTrans->position();
+  const glm::vec3 localBall =
+      _ballParent ? _ballParent->inverseTransformPoint(_cachedTrans->position()) : _cachedTrans->position();
   const glm::vec3 n = glm::normalize(localTarget - localBall);
   const float xTarget = _zVelocity * std::tan(std::atan2(n.x, n.z));
   yVelocityTarget = _zVelocity * std::tan(std::atan2(n.y, n.z));
   const float vz = _ball->velocity().z;
   _remainTimeToNextPointZ = vz == 0 ? std::numeric_limits<float>::infinity() : std::abs(target.z - z) / vz;
   const glm::vec3 v = velocityInFrame();
-  setVelocityInFrame({lerp(v.x, xTarget, _remainTimeToNextPointZ), lerp(v.y, yVelocityTarget, _remainTimeToNextPointZ),
-                      _zVelocity});
+  setVelocityInFrame(
+      {lerp(v.x, xTarget, _remainTimeToNextPointZ), lerp(v.y, yVelocityTarget, _remainTimeToNextPointZ), _zVelocity});
 }

@@ -11,10 +11,10 @@ class SlowMotion : public tc::Component {
   static tc::Ref<SlowMotion> share;
 
   bool _slowMotion = false;
-  float _slowMotionRange = 3;       // metres from the origin; scene value
+  float _slowMotionRange = 3;  // metres from the origin; scene value
   float _slowMotionTimeScale = 0.1f;
   tc::Transform* _cachedTrans = nullptr;
-  float _slowMotionTime = 6;        // real seconds; scene value
+  float _slowMotionTime = 6;  // real seconds; scene value
   float _slowMotionTimeCount = 0;
   bool _slowMotionActive = false;
   int _count = 0;

@@ -18,23 +18,30 @@ void DemoGoalKeeper::onDestroy() { Shoot::EventDidPrepareNewTurn.remove(this, &D
 tc::Routine DemoGoalKeeper::startRoutineBody() {
   co_await tc::WaitForEndOfFrame{};
   // Through the keeper tuning panel when the scene has one; without it, what its toggle does.
-  if (GKHorizontalFlyDebug::share) GKHorizontalFlyDebug::share->OnToggle_BeGoalKeeper(forceGKAtInit);
-  else if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->setIsAIControl(!forceGKAtInit);
+  if (GKHorizontalFlyDebug::share)
+    GKHorizontalFlyDebug::share->OnToggle_BeGoalKeeper(forceGKAtInit);
+  else if (GoalKeeperHorizontalFly::share)
+    GoalKeeperHorizontalFly::share->setIsAIControl(!forceGKAtInit);
   if (SwitchCamera::share) SwitchCamera::share->OnToggle_BeGoalKeeper(forceGKAtInit);
 }
 
 void DemoGoalKeeper::OnNewTurn() {
   // A kick still pending from an earlier turn is left to run.
   if (!_autoShoot) return;
-  RunAfter::runAfter(&gameObject(), [] {
-    if (ShootAI::shareAI) ShootAI::shareAI->shoot();
-  }, shootAfter);
+  RunAfter::runAfter(
+      &gameObject(),
+      [] {
+        if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+      },
+      shootAfter);
 }
 
 void DemoGoalKeeperTouch::update() {
   GoalKeeperHorizontalFly* fly = GoalKeeperHorizontalFly::share.get();
   // A press on the interface (the panel's own step buttons among it) is the interface's.
   if (!fly || fly->IsAIControl() || !tc::Input::pointerHeld() || tc::ui::pointerConsumed()) return;
-  if (tc::Input::pointerPosition().x < float(tc::Input::screenWidth()) * 0.5f) fly->MoveGKToLeft();
-  else fly->MoveGKToRight();
+  if (tc::Input::pointerPosition().x < float(tc::Input::screenWidth()) * 0.5f)
+    fly->MoveGKToLeft();
+  else
+    fly->MoveGKToRight();
 }

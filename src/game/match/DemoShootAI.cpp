@@ -22,7 +22,10 @@ tc::Routine DemoShootAI::startRoutineBody() {
 void DemoShootAI::OnNewTurn() {
   RunAfter::removeTasks(&gameObject());
   if (!_autoShoot) return;
-  RunAfter::runAfter(&gameObject(), [] {
-    if (ShootAI::shareAI) ShootAI::shareAI->shoot();
-  }, shootAfter);
+  RunAfter::runAfter(
+      &gameObject(),
+      [] {
+        if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+      },
+      shootAfter);
 }

@@ -107,8 +107,10 @@ tc::GameObject* SoundManager::playSoundBackGround(SOUND_NAME type) {
   }
   if (currentThemeSound != SOUND_NAME::None) {
     if (auto it = soundBG.find(currentThemeSound); it != soundBG.end()) {
-      if (tc::AudioSource* s = sourceOf(it->second)) s->stop();
-      else soundBG.erase(it);
+      if (tc::AudioSource* s = sourceOf(it->second))
+        s->stop();
+      else
+        soundBG.erase(it);
     }
   }
   currentThemeSound = type;
@@ -148,8 +150,10 @@ void SoundManager::recoverSoundState() {
 
 void SoundManager::onApplicationPause(bool paused) {
   tc::log::info(std::string("Pause : ") + (paused ? "True" : "False"));
-  if (paused) turnOffSoundTemporary();
-  else recoverSoundState();
+  if (paused)
+    turnOffSoundTemporary();
+  else
+    recoverSoundState();
 }
 
 void SoundManager::onClick_Button() {

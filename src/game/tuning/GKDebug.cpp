@@ -12,7 +12,8 @@ tc::Routine GKDebug::startAfterFirstFrame() {
   GoalKeeperLevel::EventChangeLevel.add(this, &GKDebug::OnChangeGKLevel);
   _listening = true;
   if (_sliderPredictFactor) _sliderPredictFactor->setValue(0);
-  if (_sliderLevelGK && GoalKeeperLevel::share) _sliderLevelGK->setValue(2.0f / float(GoalKeeperLevel::share->getMaxLevel()));
+  if (_sliderLevelGK && GoalKeeperLevel::share)
+    _sliderLevelGK->setValue(2.0f / float(GoalKeeperLevel::share->getMaxLevel()));
 }
 
 void GKDebug::onDestroy() {

@@ -12,7 +12,7 @@ class GKDebug : public tc::Component {
   tc::Ref<tc::ui::Slider> _sliderLevelGK;
 
   void OnChangeGKLevel(LevelGK levelData, int level);  // event of the level table
-  void onValueChange_PredictFactor(float v);          // slider, 0..1
+  void onValueChange_PredictFactor(float v);           // slider, 0..1
 
  protected:
   void start() override { startRoutine(startAfterFirstFrame()); }

@@ -17,7 +17,7 @@ class GKHorizontalFlyDebug : public tc::Component {
 
   void OnChangeIsAIControl(bool aiControl);  // events of the dive
   void OnChangeFlyDistance(float d);
-  void OnToggle_BeGoalKeeper(bool on);      // toggle
+  void OnToggle_BeGoalKeeper(bool on);          // toggle
   void onValueChange_GKDeltaDistance(float v);  // slider, 0..1
   void OnClick_GKMoveLeft();
   void OnClick_GKMoveRight();

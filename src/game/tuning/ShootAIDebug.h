@@ -11,7 +11,7 @@ class ShootAIDebug : public tc::Component {
   tc::Ref<tc::ui::Text> _labelYEnd;
   tc::Ref<tc::ui::Slider> _sliderCurveRange;
 
-  void onChange_CurveRange(float offset);               // event of the computer kick
+  void onChange_CurveRange(float offset);              // event of the computer kick
   void onValueChanged_PopupShootDirection(int index);  // drop-down: 0 left, 1 right, else both
   void onChange_CurveLevel(float v);
   void onChange_Difficulty(float v);

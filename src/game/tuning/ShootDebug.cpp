@@ -31,7 +31,8 @@ void ShootDebug::showSpeed() {
 }
 
 void ShootDebug::showLimit() {
-  if (_labelBallControlLimit && Shoot::share) _labelBallControlLimit->text = formatPlain(Shoot::share->_ballControlLimit);
+  if (_labelBallControlLimit && Shoot::share)
+    _labelBallControlLimit->text = formatPlain(Shoot::share->_ballControlLimit);
 }
 
 void ShootDebug::OnChangeSpeedZ(float speed) {
@@ -78,6 +79,8 @@ void ShootDebug::OnChange_SliderBallControlLimit(float v) {
 void ShootDebug::OnBallCollisionEnter(const tc::Collision& collision) {
   SoundManager* sound = SoundManager::share.get();
   if (!sound) return;
-  if (collision.tag == "Wall") sound->playSoundSFX(SOUND_NAME::Ball_Hit_Player_Wall);
-  else if (collision.tag == "Net") sound->playSoundSFX(SOUND_NAME::Ball_Hit_Net);
+  if (collision.tag == "Wall")
+    sound->playSoundSFX(SOUND_NAME::Ball_Hit_Player_Wall);
+  else if (collision.tag == "Net")
+    sound->playSoundSFX(SOUND_NAME::Ball_Hit_Net);
 }

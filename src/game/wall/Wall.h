@@ -12,15 +12,14 @@ namespace tc {
 class MeshRenderer;
 }
 
-
 class Wall : public tc::Component {
  public:
   static tc::Ref<Wall> share;
 
   std::vector<tc::Ref<tc::GameObject>> _bodiesEditor;  // the pool: players not in the wall
   std::vector<tc::Ref<tc::GameObject>> _bodies;        // the wall, in draw order
-  tc::Ref<tc::GameObject> _poleLeft;   // post on the -x side
-  tc::Ref<tc::GameObject> _poleRight;  // post on the +x side
+  tc::Ref<tc::GameObject> _poleLeft;                   // post on the -x side
+  tc::Ref<tc::GameObject> _poleRight;                  // post on the +x side
   bool _isWall = false;
   // Each: material 0 and 1 carry shirt numbers, material 2 the kit.
   std::vector<tc::Ref<tc::MeshRenderer>> _renderers;

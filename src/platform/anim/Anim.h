@@ -55,7 +55,7 @@ class AnimationCurve {
   // [[t, v, in, out], ...] or [[t, v], ...]; keys without tangents get automatic ones.
   static LoadResult<AnimationCurve> fromJson(std::string_view text);
 
-  float evaluate(float t) const;  // first/last key's value outside the keys; 0 when empty
+  float evaluate(float t) const;     // first/last key's value outside the keys; 0 when empty
   void addKey(const Keyframe& key);  // keeps the keys sorted
   // Catmull-Rom slopes for inner keys, flat at both ends.
   void setAutoTangents();
@@ -81,7 +81,7 @@ struct BoneTransform {
 
 struct Bone {
   std::string name;
-  int parent = -1;  // index of an earlier bone, -1 for a root
+  int parent = -1;     // index of an earlier bone, -1 for a root
   BoneTransform bind;  // local bind pose
 };
 
@@ -182,9 +182,9 @@ class AnimationClip {
 
 enum class MotionType {
   Clip,
-  Blend1D,      // children on a line by threshold
+  Blend1D,        // children on a line by threshold
   Directional2D,  // one child per direction around the origin, optionally one at it
-  Freeform2D,   // children anywhere in the plane (gradient-band weights)
+  Freeform2D,     // children anywhere in the plane (gradient-band weights)
 };
 
 class Motion;
@@ -192,8 +192,8 @@ using MotionPtr = std::shared_ptr<const Motion>;
 
 struct ChildMotion {
   MotionPtr motion;
-  float threshold = 0.0f;       // 1-D trees
-  glm::vec2 position{0.0f};     // 2-D trees
+  float threshold = 0.0f;    // 1-D trees
+  glm::vec2 position{0.0f};  // 2-D trees
 };
 
 // A clip or a blend tree of motions. Children of a tree play in sync on a
@@ -233,11 +233,9 @@ class Motion {
 void blendWeights1D(std::span<const float> thresholds, float value, std::span<float> weights);
 // 2-D directional: the two children whose directions enclose the input, and
 // the child at the origin (if any) for inputs inside their triangle.
-void blendWeightsDirectional2D(std::span<const glm::vec2> positions, glm::vec2 value,
-                               std::span<float> weights);
+void blendWeightsDirectional2D(std::span<const glm::vec2> positions, glm::vec2 value, std::span<float> weights);
 // 2-D freeform: gradient bands in cartesian space.
-void blendWeightsFreeform2D(std::span<const glm::vec2> positions, glm::vec2 value,
-                            std::span<float> weights);
+void blendWeightsFreeform2D(std::span<const glm::vec2> positions, glm::vec2 value, std::span<float> weights);
 
 // ---------------------------------------------------------------- state machine
 
@@ -267,8 +265,8 @@ struct AnimatorCondition {
 
 struct AnimatorState {
   std::string name;
-  MotionPtr motion;  // null: an empty state holding the bind pose for 1 s
-  float speed = 1.0f;  // playback rate; negative plays backward
+  MotionPtr motion;          // null: an empty state holding the bind pose for 1 s
+  float speed = 1.0f;        // playback rate; negative plays backward
   std::optional<bool> loop;  // overrides the clips' own flags
 };
 
@@ -282,8 +280,8 @@ struct AnimatorTransition {
   // Normalised time of the source at which the transition may fire. Below 1
   // on a looping state it may fire in every loop; else once that time is reached.
   std::optional<float> exitTime;
-  float duration = 0.25f;  // cross-fade, seconds
-  float offset = 0.0f;     // normalised start time in the target
+  float duration = 0.25f;           // cross-fade, seconds
+  float offset = 0.0f;              // normalised start time in the target
   bool canTransitionToSelf = true;  // for any-state transitions
 };
 
@@ -343,8 +341,8 @@ struct TwoBoneIKResult {
   glm::vec3 mid{0.0f};  // new joint positions
   glm::vec3 end{0.0f};
 };
-TwoBoneIKResult twoBoneIK(const glm::vec3& root, const glm::vec3& mid, const glm::vec3& end,
-                          const glm::vec3& goal, const glm::vec3& pole, float weight = 1.0f);
+TwoBoneIKResult twoBoneIK(const glm::vec3& root, const glm::vec3& mid, const glm::vec3& end, const glm::vec3& goal,
+                          const glm::vec3& pole, float weight = 1.0f);
 
 enum class IKHand { Left = 0, Right = 1 };
 
@@ -486,7 +484,7 @@ class AnimatorRuntime {
 
   // The current state is the source while a cross-fade runs.
   const std::string& currentStateName() const;  // empty without a controller
-  float currentStateLength() const;  // seconds: motion length / |speed|
+  float currentStateLength() const;             // seconds: motion length / |speed|
   // Grows past 1 on a non-looping state; on a looping one the integer part
   // counts the loops.
   float currentNormalizedTime() const;

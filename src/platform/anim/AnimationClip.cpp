@@ -12,8 +12,8 @@ void BoneTrack::sample(float t, BoneTransform& local) const {
       if (!position[size_t(a)].empty()) local.position[a] = position[size_t(a)].evaluate(t);
   }
   if (rotation.empty()) return;
-  auto it = std::upper_bound(rotation.begin(), rotation.end(), t,
-                             [](float x, const RotationKey& k) { return x < k.time; });
+  auto it =
+      std::upper_bound(rotation.begin(), rotation.end(), t, [](float x, const RotationKey& k) { return x < k.time; });
   if (it == rotation.begin()) {
     local.rotation = rotation.front().value;
   } else if (it == rotation.end()) {

@@ -22,8 +22,8 @@ AnimationCurve AnimationCurve::easeInOut(float t0, float v0, float t1, float v1)
 }
 
 void AnimationCurve::addKey(const Keyframe& key) {
-  auto at = std::upper_bound(_keys.begin(), _keys.end(), key.time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto at =
+      std::upper_bound(_keys.begin(), _keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
   _keys.insert(at, key);
 }
 

@@ -25,7 +25,9 @@ class Animator : public Component {
 
   UpdateMode updateMode = UpdateMode::Normal;
 
-  void setController(std::shared_ptr<const AnimatorController> controller) { _runtime.setController(std::move(controller)); }
+  void setController(std::shared_ptr<const AnimatorController> controller) {
+    _runtime.setController(std::move(controller));
+  }
   const std::shared_ptr<const AnimatorController>& controller() const { return _runtime.controller(); }
 
   void setFloat(std::string_view name, float v) { _runtime.setFloat(name, v); }

@@ -7,34 +7,47 @@ namespace {
 
 const char* typeName(ParameterType t) {
   switch (t) {
-    case ParameterType::Float: return "float";
-    case ParameterType::Int: return "int";
-    case ParameterType::Bool: return "bool";
-    case ParameterType::Trigger: return "trigger";
+    case ParameterType::Float:
+      return "float";
+    case ParameterType::Int:
+      return "int";
+    case ParameterType::Bool:
+      return "bool";
+    case ParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }
 
 const char* modeName(ConditionMode m) {
   switch (m) {
-    case ConditionMode::If: return "if";
-    case ConditionMode::IfNot: return "ifNot";
-    case ConditionMode::Greater: return "greater";
-    case ConditionMode::Less: return "less";
-    case ConditionMode::Equals: return "equals";
-    case ConditionMode::NotEquals: return "notEquals";
+    case ConditionMode::If:
+      return "if";
+    case ConditionMode::IfNot:
+      return "ifNot";
+    case ConditionMode::Greater:
+      return "greater";
+    case ConditionMode::Less:
+      return "less";
+    case ConditionMode::Equals:
+      return "equals";
+    case ConditionMode::NotEquals:
+      return "notEquals";
   }
   return "?";
 }
 
 bool modeFits(ParameterType t, ConditionMode m) {
   switch (t) {
-    case ParameterType::Float: return m == ConditionMode::Greater || m == ConditionMode::Less;
+    case ParameterType::Float:
+      return m == ConditionMode::Greater || m == ConditionMode::Less;
     case ParameterType::Int:
       return m == ConditionMode::Greater || m == ConditionMode::Less || m == ConditionMode::Equals ||
              m == ConditionMode::NotEquals;
-    case ParameterType::Bool: return m == ConditionMode::If || m == ConditionMode::IfNot;
-    case ParameterType::Trigger: return m == ConditionMode::If;
+    case ParameterType::Bool:
+      return m == ConditionMode::If || m == ConditionMode::IfNot;
+    case ParameterType::Trigger:
+      return m == ConditionMode::If;
   }
   return false;
 }
@@ -134,8 +147,7 @@ std::string AnimatorController::validate() const {
     if (t.from != kAnyState && findState(t.from) < 0) return where + ": no state '" + t.from + "'";
     if (findState(t.to) < 0) return where + ": no state '" + t.to + "'";
     if (!(t.duration >= 0.0f) || !std::isfinite(t.duration)) return where + ": duration must be >= 0 seconds";
-    if (t.exitTime && !(*t.exitTime >= 0.0f && std::isfinite(*t.exitTime)))
-      return where + ": exit time must be >= 0";
+    if (t.exitTime && !(*t.exitTime >= 0.0f && std::isfinite(*t.exitTime))) return where + ": exit time must be >= 0";
     if (!t.exitTime && t.conditions.empty()) return where + ": needs a condition or an exit time";
     for (const AnimatorCondition& c : t.conditions) {
       const int p = findParameter(c.parameter);

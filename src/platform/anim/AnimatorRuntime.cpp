@@ -217,7 +217,8 @@ struct AnimatorRuntime::Impl {
         childPosition[size_t(n.childFirst + i)] = c.position;
       }
       // Children are appended after this tree's slots, so the slots stay put.
-      for (int i = 0; i < n.childCount; ++i) childNode[size_t(n.childFirst + i)] = buildNode(*m.children()[size_t(i)].motion);
+      for (int i = 0; i < n.childCount; ++i)
+        childNode[size_t(n.childFirst + i)] = buildNode(*m.children()[size_t(i)].motion);
     }
     nodes[size_t(index)] = n;
     return index;
@@ -308,10 +309,17 @@ struct AnimatorRuntime::Impl {
     const size_t first = size_t(n.childFirst), count = size_t(n.childCount);
     std::span<float> w(childWeight.data() + first, count);
     switch (n.type) {
-      case MotionType::Blend1D: blendWeights1D({childThreshold.data() + first, count}, x, w); break;
-      case MotionType::Directional2D: blendWeightsDirectional2D({childPosition.data() + first, count}, {x, y}, w); break;
-      case MotionType::Freeform2D: blendWeightsFreeform2D({childPosition.data() + first, count}, {x, y}, w); break;
-      case MotionType::Clip: break;
+      case MotionType::Blend1D:
+        blendWeights1D({childThreshold.data() + first, count}, x, w);
+        break;
+      case MotionType::Directional2D:
+        blendWeightsDirectional2D({childPosition.data() + first, count}, {x, y}, w);
+        break;
+      case MotionType::Freeform2D:
+        blendWeightsFreeform2D({childPosition.data() + first, count}, {x, y}, w);
+        break;
+      case MotionType::Clip:
+        break;
     }
   }
 
@@ -384,7 +392,8 @@ struct AnimatorRuntime::Impl {
   Move rootMove(const Node& n, double from, double to, int loopMode) const {
     if (n.rootTrack < 0 || from == to) return {};
     if (to < from) return rootMove(n, to, from, loopMode).inverse();
-    if (!leafLoops(n, loopMode)) return rootSegment(n, anim::cycleFraction(from, false), anim::cycleFraction(to, false));
+    if (!leafLoops(n, loopMode))
+      return rootSegment(n, anim::cycleFraction(from, false), anim::cycleFraction(to, false));
     const double loopFrom = std::floor(from), loopTo = std::floor(to);
     const float fracFrom = float(from - loopFrom), fracTo = float(to - loopTo);
     if (loopFrom == loopTo) return rootSegment(n, fracFrom, fracTo);
@@ -447,15 +456,21 @@ struct AnimatorRuntime::Impl {
       case ParameterType::Int: {
         const int t = int(std::lround(c.threshold));
         switch (c.mode) {
-          case ConditionMode::Equals: return v.intValue == t;
-          case ConditionMode::NotEquals: return v.intValue != t;
-          case ConditionMode::Greater: return float(v.intValue) > c.threshold;
-          case ConditionMode::Less: return float(v.intValue) < c.threshold;
-          default: return false;
+          case ConditionMode::Equals:
+            return v.intValue == t;
+          case ConditionMode::NotEquals:
+            return v.intValue != t;
+          case ConditionMode::Greater:
+            return float(v.intValue) > c.threshold;
+          case ConditionMode::Less:
+            return float(v.intValue) < c.threshold;
+          default:
+            return false;
         }
       }
       case ParameterType::Bool:
-      case ParameterType::Trigger: return c.mode == ConditionMode::If ? v.boolValue : !v.boolValue;
+      case ParameterType::Trigger:
+        return c.mode == ConditionMode::If ? v.boolValue : !v.boolValue;
     }
     return false;
   }
@@ -580,8 +595,9 @@ struct AnimatorRuntime::Impl {
         const glm::vec3 axis = glm::normalize(reach);
         const glm::vec3 off = (mid - root) - axis * glm::dot(mid - root, axis);
         const float straightness = 1.0f - std::min(glm::length(off) / (0.05f * upperLen), 1.0f);
-        const glm::vec3 hint = glm::length(chains[size_t(h)].bendHint) > 0.0f ? glm::normalize(chains[size_t(h)].bendHint)
-                                                                             : glm::vec3(0.0f);
+        const glm::vec3 hint = glm::length(chains[size_t(h)].bendHint) > 0.0f
+                                   ? glm::normalize(chains[size_t(h)].bendHint)
+                                   : glm::vec3(0.0f);
         pole += hint * (upperLen * straightness);
       }
       pole = glm::mix(pole, goals.hintPosition(hand), goals.hintWeight(hand));
@@ -828,8 +844,7 @@ float AnimatorRuntime::transitionProgress() const { return _impl->playback ? 0.0
 
 void AnimatorRuntime::evaluate(Pose& out) {
   Impl& m = *_impl;
-  if (out.skeleton != m.skeleton.get() || out.bones.size() != size_t(m.skeleton->boneCount()))
-    out.setBind(*m.skeleton);
+  if (out.skeleton != m.skeleton.get() || out.bones.size() != size_t(m.skeleton->boneCount())) out.setBind(*m.skeleton);
   if (m.playback && m.recorder.frameCount() > 0) {
     m.recorder.samplePose(m.playbackTime, out.bones);
     return;

@@ -90,7 +90,8 @@ LoadResult<AnimationCurve> AnimationCurve::fromJson(std::string_view text) {
     for (size_t i = 0; i < j.size(); ++i) {
       const std::string at = item("", i);
       const Json& k = j[i];
-      if (!k.is_array() || (k.size() != 2 && k.size() != 4)) fail(at, "expected [time, value] or [time, value, in, out]");
+      if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+        fail(at, "expected [time, value] or [time, value, in, out]");
       Keyframe key{number(k[0], item(at, 0)), number(k[1], item(at, 1)), 0.0f, 0.0f};
       if (k.size() == 4) {
         key.inTangent = number(k[2], item(at, 2));

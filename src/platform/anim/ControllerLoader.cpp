@@ -127,8 +127,8 @@ ParameterType parameterType(const std::string& s, const std::string& path) {
 
 ConditionMode conditionMode(const std::string& s, const std::string& path) {
   static const std::map<std::string, ConditionMode> modes = {
-      {"if", ConditionMode::If},         {"ifNot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
-      {"less", ConditionMode::Less},     {"equals", ConditionMode::Equals}, {"notEquals", ConditionMode::NotEquals}};
+      {"if", ConditionMode::If},     {"ifNot", ConditionMode::IfNot},   {"greater", ConditionMode::Greater},
+      {"less", ConditionMode::Less}, {"equals", ConditionMode::Equals}, {"notEquals", ConditionMode::NotEquals}};
   auto it = modes.find(s);
   if (it == modes.end()) fail(path, "unknown mode '" + s + "' (expected if, ifNot, greater, less, equals, notEquals)");
   return it->second;
@@ -155,10 +155,17 @@ AnimatorController readController(const Json& j, const ClipResolver& resolver) {
       if (const Json* d = find(p, "default")) {
         const std::string dpath = child(at, "default");
         switch (param.type) {
-          case ParameterType::Float: param.defaultValue.floatValue = number(*d, dpath); break;
-          case ParameterType::Int: param.defaultValue.intValue = integer(*d, dpath); break;
-          case ParameterType::Bool: param.defaultValue.boolValue = boolean(*d, dpath); break;
-          case ParameterType::Trigger: fail(dpath, "a trigger has no default");
+          case ParameterType::Float:
+            param.defaultValue.floatValue = number(*d, dpath);
+            break;
+          case ParameterType::Int:
+            param.defaultValue.intValue = integer(*d, dpath);
+            break;
+          case ParameterType::Bool:
+            param.defaultValue.boolValue = boolean(*d, dpath);
+            break;
+          case ParameterType::Trigger:
+            fail(dpath, "a trigger has no default");
         }
       }
       if (c.addParameter(param) < 0) fail(child(at, "name"), "parameter name '" + param.name + "' is empty or taken");

@@ -25,7 +25,9 @@ struct LoadError : std::runtime_error {
   throw LoadError(path.empty() ? message : path + ": " + message);
 }
 
-inline std::string child(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+inline std::string child(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
 inline std::string item(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
 inline Json parseText(std::string_view text) {

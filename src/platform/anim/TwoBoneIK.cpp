@@ -44,8 +44,8 @@ TwoBoneIKResult twoBoneIK(const glm::vec3& root, const glm::vec3& mid, const glm
   // Law of cosines for the angle at the root between the upper bone and the axis.
   float cosA = 0.0f;
   if (dist > kTiny)
-    cosA = std::clamp((upperLen * upperLen + dist * dist - lowerLen * lowerLen) / (2.0f * upperLen * dist), -1.0f,
-                      1.0f);
+    cosA =
+        std::clamp((upperLen * upperLen + dist * dist - lowerLen * lowerLen) / (2.0f * upperLen * dist), -1.0f, 1.0f);
   const float sinA = std::sqrt(std::max(0.0f, 1.0f - cosA * cosA));
 
   // The bend plane: toward the pole, else the current elbow, else anything.

@@ -103,10 +103,14 @@ std::optional<std::string> PointerScript::parse(const std::string& text, Pointer
     if (e.t < 0) return fail("negative time");
     std::string kind;
     if (!(ls >> kind)) return fail("missing event kind (down, move or up)");
-    if (kind == "down") e.kind = Event::Down;
-    else if (kind == "move") e.kind = Event::Move;
-    else if (kind == "up") e.kind = Event::Up;
-    else return fail("unknown event kind '" + kind + "' (down, move or up)");
+    if (kind == "down")
+      e.kind = Event::Down;
+    else if (kind == "move")
+      e.kind = Event::Move;
+    else if (kind == "up")
+      e.kind = Event::Up;
+    else
+      return fail("unknown event kind '" + kind + "' (down, move or up)");
     if (!(ls >> e.p.x >> e.p.y)) return fail("missing <x> <y>");
     if (ls >> rest) return fail("unexpected text '" + rest + "'");
     out.addEvent(e);
@@ -148,9 +152,12 @@ void PointerScript::beginFrame() {
   const double now = Time::realtimeSinceStartup() + 1e-9;
   while (_next < _events.size() && _events[_next].t <= now) {
     const Event& e = _events[_next++];
-    if (e.kind == Event::Down) Input::press(e.p);
-    else if (e.kind == Event::Move) Input::move(e.p);
-    else Input::release(e.p);
+    if (e.kind == Event::Down)
+      Input::press(e.p);
+    else if (e.kind == Event::Move)
+      Input::move(e.p);
+    else
+      Input::release(e.p);
   }
   for (size_t i = 0; i < _swipes.size(); ++i) {
     const Swipe& s = _swipes[i];

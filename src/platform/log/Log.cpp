@@ -11,9 +11,12 @@ std::mutex gMutex;  // worker threads (remote config) log too
 
 const char* prefix(Level level) {
   switch (level) {
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+    case Level::Info:
+      return "info";
+    case Level::Warning:
+      return "warning";
+    case Level::Error:
+      return "error";
   }
   return "";
 }

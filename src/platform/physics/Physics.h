@@ -81,9 +81,9 @@ struct BallBody {
 // Transient: the pointers hold for the callback only (the objects may be
 // destroyed at the end of the frame).
 struct ContactPoint {
-  glm::vec3 point{0};   // world, midway between the two surfaces
-  glm::vec3 normal{0};  // world, unit, from the other collider toward the receiver
-  float separation = 0; // metres, negative when penetrating
+  glm::vec3 point{0};    // world, midway between the two surfaces
+  glm::vec3 normal{0};   // world, unit, from the other collider toward the receiver
+  float separation = 0;  // metres, negative when penetrating
 };
 
 struct Collision {
@@ -225,8 +225,8 @@ class Collider : public Component {
   PhysicsMaterial _material;
   glm::vec3 _center{0};
   bool _attached = false;
-  Rigidbody* _owner = nullptr;                // the body this collider is part of, if any
-  detail::PhysicsBody* _body = nullptr;       // its own body otherwise
+  Rigidbody* _owner = nullptr;           // the body this collider is part of, if any
+  detail::PhysicsBody* _body = nullptr;  // its own body otherwise
 };
 
 class SphereCollider : public Collider {

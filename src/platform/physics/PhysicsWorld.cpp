@@ -199,7 +199,8 @@ void PhysicsWorld::refresh(PhysicsBody& b) {
   rb.setUserIndex(first ? first->_layer : 0);
   rb.setUserIndex2(trigger ? kTriggerBit : 0);
   int flags = rb.getCollisionFlags();
-  if (b.kind == BodyKind::Kinematic) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.kind == BodyKind::Kinematic)
+    flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
   if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   rb.setCollisionFlags(flags);
   // Kinematic bodies must stay awake to carry their motion into contacts.

@@ -28,10 +28,10 @@ constexpr int kTriggerBit = 1;
 // One Bullet rigid body: a Rigidbody's, or a lone collider's own.
 struct PhysicsBody {
   std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<btCollisionShape> shape;                 // a compound when several colliders
+  std::unique_ptr<btCollisionShape> shape;                  // a compound when several colliders
   std::vector<std::unique_ptr<btCollisionShape>> children;  // compound children
-  std::vector<Collider*> colliders;                        // compound child i is colliders[i]
-  Rigidbody* rigidbody = nullptr;                          // null for a lone collider's body
+  std::vector<Collider*> colliders;                         // compound child i is colliders[i]
+  Rigidbody* rigidbody = nullptr;                           // null for a lone collider's body
   GameObject* object = nullptr;
   btTransform offset = btTransform::getIdentity();  // body pose in the object's frame
   BodyKind kind = BodyKind::Static;
@@ -131,8 +131,8 @@ class PhysicsWorld {
   void writeBack(PhysicsBody& b);
   void readdAll();
   void gatherContacts();
-  void addEnter(Collider& receiver, Collider& other, PhysicsBody& self, PhysicsBody& otherBody,
-                const Touch* first, const Touch* last);
+  void addEnter(Collider& receiver, Collider& other, PhysicsBody& self, PhysicsBody& otherBody, const Touch* first,
+                const Touch* last);
   void deliver();
 
   btDefaultCollisionConfiguration _config;
@@ -145,12 +145,12 @@ class PhysicsWorld {
   glm::vec3 _gravity{0, -9.81f, 0};
   std::array<uint32_t, 32> _layerMasks;
   std::vector<PhysicsBody*> _bodies;
-  std::vector<Touch> _touches;                             // this step's, sorted
-  std::vector<std::pair<uint64_t, uint64_t>> _touching;    // last step's pairs, sorted
+  std::vector<Touch> _touches;                           // this step's, sorted
+  std::vector<std::pair<uint64_t, uint64_t>> _touching;  // last step's pairs, sorted
   std::vector<std::pair<uint64_t, uint64_t>> _nextTouching;
-  std::vector<PendingEnter> _pending;                      // reused: entries keep their capacity
+  std::vector<PendingEnter> _pending;  // reused: entries keep their capacity
   size_t _pendingCount = 0;
-  std::vector<Ref<GameObject>> _overridden;                // transforms drawn at an interpolated pose
+  std::vector<Ref<GameObject>> _overridden;  // transforms drawn at an interpolated pose
 };
 
 }  // namespace tc::detail

@@ -108,8 +108,8 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, uint32_t layerMask, bool hitTriggers) {
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                 uint32_t layerMask, bool hitTriggers) {
   std::vector<RaycastHit> out;
   glm::vec3 unit;
   if (!prepare(direction, maxDistance, unit)) return out;
@@ -117,9 +117,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const glm::vec3& origin, const 
   AllRays cb({layerMask, hitTriggers});
   _dynamics->rayTest(toBt(origin), toBt(origin + unit * maxDistance), cb);
   // One hit per collider (a plane answers with a triangle or two), nearest first.
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRays::Hit& a, const AllRays::Hit& b) {
-    return a.fraction < b.fraction;
-  });
+  std::sort(cb.hits.begin(), cb.hits.end(),
+            [](const AllRays::Hit& a, const AllRays::Hit& b) { return a.fraction < b.fraction; });
   for (const AllRays::Hit& h : cb.hits) {
     if (std::any_of(out.begin(), out.end(), [&](const RaycastHit& o) { return o.collider == h.collider; })) continue;
     out.push_back(makeHit(origin, unit, h.fraction * maxDistance, h.collider, h.normal));

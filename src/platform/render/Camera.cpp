@@ -46,8 +46,8 @@ glm::mat4 Camera::viewMatrix() const { return viewMatrixAt(transform().localToWo
 glm::mat4 Camera::projectionMatrix() const {
   const float a = aspect();
   if (orthographic)
-    return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                           nearClip, farClip);
+    return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, nearClip,
+                           farClip);
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClip, farClip);
 }
 
@@ -119,6 +119,5 @@ Camera* Camera::main() {
 }
 
 // ---- Bounds -------------------------------------------------------------------
-
 
 }  // namespace tc

@@ -171,9 +171,9 @@ void bindTexture(const Texture& texture) {
     GLint minFilter = GL_NEAREST, magFilter = GL_NEAREST;
     if (texture.filter != Texture::Filter::Point) {
       magFilter = GL_LINEAR;
-      minFilter = !texture.mipmaps ? GL_LINEAR
+      minFilter = !texture.mipmaps                               ? GL_LINEAR
                   : texture.filter == Texture::Filter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
-                                                                  : GL_LINEAR_MIPMAP_NEAREST;
+                                                                 : GL_LINEAR_MIPMAP_NEAREST;
     } else if (texture.mipmaps) {
       minFilter = GL_NEAREST_MIPMAP_NEAREST;
     }

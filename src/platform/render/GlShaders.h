@@ -15,7 +15,7 @@ extern const char* const kSurfaceVertex;    // meshes, trails, particles
 extern const char* const kSurfaceFragment;  // lit or unlit by uniform
 extern const char* const kDepthVertex;      // shadow map
 extern const char* const kDepthFragment;
-extern const char* const kSkyVertex;        // one full-screen triangle
+extern const char* const kSkyVertex;  // one full-screen triangle
 extern const char* const kSkyFragment;
 
 }  // namespace tc::detail

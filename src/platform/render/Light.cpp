@@ -25,7 +25,8 @@ float RenderSettings::fogFactor(float distance) {
       const float span = std::max(1e-4f, fogEndDistance - fogStartDistance);
       return std::clamp((distance - fogStartDistance) / span, 0.0f, 1.0f);
     }
-    case FogMode::Exponential: return 1 - std::exp(-fogDensity * distance);
+    case FogMode::Exponential:
+      return 1 - std::exp(-fogDensity * distance);
     case FogMode::ExponentialSquared: {
       const float k = fogDensity * distance;
       return 1 - std::exp(-k * k);

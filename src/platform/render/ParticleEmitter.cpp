@@ -30,7 +30,8 @@ void ParticleEmitter::emit(int count) {
     p.size = startSize * (1 - sizeRandom * random01());
     p.angle = 360 * random01();
     p.spin = spinSpeed * (2 * random01() - 1);
-    p.color = colors.empty() ? glm::vec4(1) : colors[std::min(colors.size() - 1, size_t(random01() * float(colors.size())))];
+    p.color =
+        colors.empty() ? glm::vec4(1) : colors[std::min(colors.size() - 1, size_t(random01() * float(colors.size())))];
     p.tile = std::min(tiles - 1, int(random01() * float(tiles)));
     _particles.push_back(p);
   }

@@ -32,7 +32,6 @@ bool bindMesh(const Mesh& mesh);
 void bindTexture(const Texture& texture);
 }  // namespace detail
 
-
 // ---- Camera ------------------------------------------------------------------
 
 enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
@@ -42,7 +41,7 @@ class Camera : public Component {
   Camera();
   ~Camera() override;
 
-  float fieldOfView = 60;      // vertical, degrees
+  float fieldOfView = 60;  // vertical, degrees
   bool orthographic = false;
   float orthographicSize = 5;  // half the view height, metres
   float nearClip = 0.1f;       // metres
@@ -158,7 +157,7 @@ class Texture {
   int height() const { return _height; }
   // A loaded texture decodes its file when first read, and lets the pixels go once uploaded.
   const std::vector<uint8_t>& pixels() const;
-  glm::vec4 pixel(int x, int y) const;  // 0..1 RGBA
+  glm::vec4 pixel(int x, int y) const;        // 0..1 RGBA
   void setPixels(std::vector<uint8_t> rgba);  // same size
   const std::string& path() const { return _path; }
 
@@ -214,7 +213,7 @@ class Material {
   static const ShaderInfo* findShader(std::string_view name);  // null when unknown
   static std::vector<std::string_view> shaderNames();
 
-  glm::vec4 color{1};  // "_Color", RGBA
+  glm::vec4 color{1};                    // "_Color", RGBA
   std::shared_ptr<Texture> mainTexture;  // may be null
   glm::vec2 mainTextureOffset{0};        // uv = uv * scale + offset
   glm::vec2 mainTextureScale{1};
@@ -253,7 +252,7 @@ class MeshRenderer : public Component {
   void setSharedMaterial(std::shared_ptr<Material> m);
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return _materials; }
   void setSharedMaterials(std::vector<std::shared_ptr<Material>> m);
-  std::shared_ptr<Material> material();  // this renderer's own copy of the first material
+  std::shared_ptr<Material> material();                // this renderer's own copy of the first material
   std::vector<std::shared_ptr<Material>> materials();  // own copies of all of them
 
   // World box of the mesh under the transform (the simulation pose); empty box at the
@@ -280,7 +279,7 @@ class TrailRenderer : public Component {
   TrailRenderer();
   ~TrailRenderer() override;
 
-  float time = 0.5f;  // seconds a point lives; 0 or less keeps none
+  float time = 0.5f;        // seconds a point lives; 0 or less keeps none
   float startWidth = 0.2f;  // metres, at the object
   float endWidth = 0.0f;    // at the oldest point
   glm::vec4 startColor{1};
@@ -313,30 +312,30 @@ class ParticleEmitter : public Component {
     glm::vec3 velocity;  // metres per second
     float age;           // seconds
     float lifetime;
-    float size;          // metres across
-    float angle;         // degrees about the view axis
-    float spin;          // degrees per second
+    float size;   // metres across
+    float angle;  // degrees about the view axis
+    float spin;   // degrees per second
     glm::vec4 color;
-    int tile;            // atlas cell, row-major from the top-left
+    int tile;  // atlas cell, row-major from the top-left
   };
   ParticleEmitter();
   ~ParticleEmitter() override;
 
-  float lifetime = 2;          // seconds
-  float lifetimeRandom = 0.3f;  // fraction taken off at random
-  float startSpeed = 5;        // metres per second along the object's forward
-  float speedRandom = 0.3f;    // fraction
-  float spread = 30;           // half-angle of the emission cone, degrees
-  glm::vec3 gravity{0, -9.81f, 0};  // metres per second squared
-  float drag = 0;              // per second
-  float startSize = 0.1f;      // metres
-  float sizeRandom = 0.3f;     // fraction
-  float spinSpeed = 180;       // degrees per second, random sign and amount up to this
-  float emissionRate = 0;      // particles per second while enabled
-  float fadeOut = 0.3f;        // last fraction of life the alpha fades over
+  float lifetime = 2;                           // seconds
+  float lifetimeRandom = 0.3f;                  // fraction taken off at random
+  float startSpeed = 5;                         // metres per second along the object's forward
+  float speedRandom = 0.3f;                     // fraction
+  float spread = 30;                            // half-angle of the emission cone, degrees
+  glm::vec3 gravity{0, -9.81f, 0};              // metres per second squared
+  float drag = 0;                               // per second
+  float startSize = 0.1f;                       // metres
+  float sizeRandom = 0.3f;                      // fraction
+  float spinSpeed = 180;                        // degrees per second, random sign and amount up to this
+  float emissionRate = 0;                       // particles per second while enabled
+  float fadeOut = 0.3f;                         // last fraction of life the alpha fades over
   std::vector<glm::vec4> colors{glm::vec4(1)};  // picked at random
-  std::shared_ptr<Material> material;  // null: white "Particles/Additive"
-  glm::ivec2 atlasTiles{1, 1};  // columns, rows of the texture atlas (4x4 for confetti)
+  std::shared_ptr<Material> material;           // null: white "Particles/Additive"
+  glm::ivec2 atlasTiles{1, 1};                  // columns, rows of the texture atlas (4x4 for confetti)
   int maxParticles = 2000;
 
   void emit(int count);
@@ -392,7 +391,7 @@ struct RenderDefaults {
   glm::vec3 skyHorizonColor{0.72f, 0.84f, 0.95f};
   glm::vec3 skyBottomColor{0.45f, 0.5f, 0.52f};
   glm::vec3 shadowCenter{0, 0, -12};  // metres: the play area in front of the goal
-  float shadowSize = 60;             // metres a side of the square the shadow map covers
+  float shadowSize = 60;              // metres a side of the square the shadow map covers
 };
 
 struct RenderSettings {

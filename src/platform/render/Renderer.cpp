@@ -29,8 +29,8 @@ Renderer::Stats gStats;
 
 struct SurfaceProgram {
   GLuint id = 0;
-  GLint model, normalMatrix, viewProj, shadowMatrix, uvTransform, mainTex, shadowMap, color, lit, lightDir,
-      lightColor, ambient, shadowStrength, shadowTexel, eye, fogMode, fogParams, fogColor, fogToBlack;
+  GLint model, normalMatrix, viewProj, shadowMatrix, uvTransform, mainTex, shadowMap, color, lit, lightDir, lightColor,
+      ambient, shadowStrength, shadowTexel, eye, fogMode, fogParams, fogColor, fogToBlack;
 };
 
 struct DrawItem {
@@ -278,12 +278,13 @@ void Renderer::Impl::setBlend(BlendMode blend, bool doubleSided) {
   } else {
     glEnable(GL_BLEND);
     // The framebuffer's alpha stays opaque: screenshots and compositors see the picture.
-    glBlendFuncSeparate(GL_SRC_ALPHA, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
-                        GL_ONE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
   }
-  if (doubleSided) glDisable(GL_CULL_FACE);
-  else glEnable(GL_CULL_FACE);
+  if (doubleSided)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::applyMaterial(const Material& m, bool receiveShadows) {
@@ -298,8 +299,7 @@ void Renderer::Impl::applyMaterial(const Material& m, bool receiveShadows) {
   glUniform4fv(s.color, 1, &c[0]);
   glUniform1i(s.lit, info.lit ? 1 : 0);
   glUniform1i(s.fogToBlack, info.blend == BlendMode::Additive ? 1 : 0);
-  glUniform4f(s.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-              m.mainTextureOffset.y);
+  glUniform4f(s.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
   const Texture* t = m.mainTexture ? m.mainTexture.get() : Texture::white().get();
   if (t != lastTexture) {
     detail::bindTexture(*t);
@@ -320,8 +320,7 @@ void Renderer::Impl::drawDynamic(const std::vector<detail::Vertex>& vertices, co
   glBindVertexArray(dynamicVao);
   glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
   // Orphan the old store each draw so the driver need not wait for the last one.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(detail::Vertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(detail::Vertex)), vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
   ++stats.drawCalls;
   stats.triangles += int(vertices.size() / 3);
@@ -352,8 +351,11 @@ void Renderer::Impl::drawCamera(Camera& camera) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
-    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClear::Nothing: break;
+    case CameraClear::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::Nothing:
+      break;
   }
   if (camera.clearFlags == CameraClear::Sky) {
     glDisable(GL_DEPTH_TEST);
@@ -395,7 +397,8 @@ void Renderer::Impl::drawCamera(Camera& camera) {
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     const int qa = a.material->renderQueue(), qb = b.material->renderQueue();
     if (qa != qb) return qa < qb;
-    if (&a.material->shaderInfo() != &b.material->shaderInfo()) return &a.material->shaderInfo() < &b.material->shaderInfo();
+    if (&a.material->shaderInfo() != &b.material->shaderInfo())
+      return &a.material->shaderInfo() < &b.material->shaderInfo();
     if (a.material != b.material) return a.material < b.material;
     return a.mesh < b.mesh;
   });
@@ -465,8 +468,9 @@ void Renderer::Impl::drawCamera(Camera& camera) {
       // Cells count from the top-left of the atlas; texture rows start at the bottom.
       const glm::vec2 uv0(float(p.tile % tiles.x) * cell.x, 1 - float(p.tile / tiles.x + 1) * cell.y);
       const glm::vec2 uv1 = uv0 + cell;
-      const detail::Vertex bl{p.position - r - u, -camForward, uv0, c}, tl{p.position - r + u, -camForward, {uv0.x, uv1.y}, c},
-          tr{p.position + r + u, -camForward, uv1, c}, br{p.position + r - u, -camForward, {uv1.x, uv0.y}, c};
+      const detail::Vertex bl{p.position - r - u, -camForward, uv0, c},
+          tl{p.position - r + u, -camForward, {uv0.x, uv1.y}, c}, tr{p.position + r + u, -camForward, uv1, c},
+          br{p.position + r - u, -camForward, {uv1.x, uv0.y}, c};
       scratch.insert(scratch.end(), {bl, tl, tr, bl, tr, br});
     }
     const Material& m = e->material ? *e->material : *defaultMaterial("Particles/Additive");
@@ -496,7 +500,8 @@ void Renderer::render() {
   const int width = Input::screenWidth(), height = Input::screenHeight();
 
   std::vector<Camera*> cameras = Camera::allCameras();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   r.shadowPass(cameras.empty() ? nullptr : Light::main());
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -504,8 +509,8 @@ void Renderer::render() {
   glDepthMask(GL_TRUE);
   if (cameras.empty()) {
     // Nothing looks at the scene: show the sky's colour rather than last frame's picture.
-    const glm::vec3 c = RenderSettings::skyMode == SkyMode::SolidColor ? RenderSettings::skyColor
-                                                                       : RenderSettings::skyHorizonColor;
+    const glm::vec3 c =
+        RenderSettings::skyMode == SkyMode::SolidColor ? RenderSettings::skyColor : RenderSettings::skyHorizonColor;
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }

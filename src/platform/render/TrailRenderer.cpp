@@ -23,7 +23,8 @@ void TrailRenderer::lateUpdate() {
     return;
   }
   const double now = Time::time();
-  const auto expired = std::find_if(_points.begin(), _points.end(), [&](const Point& p) { return now - p.time <= time; });
+  const auto expired =
+      std::find_if(_points.begin(), _points.end(), [&](const Point& p) { return now - p.time <= time; });
   _points.erase(_points.begin(), expired);
   if (!emitting) return;
   const glm::vec3 p = transform().position();

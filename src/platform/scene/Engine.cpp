@@ -241,7 +241,6 @@ void Engine::runPendingStarts() {
   }
 }
 
-
 void Engine::fixedSteps(float dt) {
   auto& t = timeState();
   _accumulator += dt;

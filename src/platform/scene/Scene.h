@@ -369,15 +369,15 @@ class SceneLoad {
 class System {
  public:
   virtual ~System() = default;
-  virtual void beginFrame() {}                  // step 1
-  virtual void physicsStep(float /*dt*/) {}     // step 3, after the fixed updates
-  virtual void animate(float /*dt*/) {}         // step 6
-  virtual void tween(float /*dt*/) {}           // step 7, before the late updates
-  virtual void render() {}                      // step 8
-  virtual void endOfFrame() {}                  // step 8, after destruction and scene loads
+  virtual void beginFrame() {}               // step 1
+  virtual void physicsStep(float /*dt*/) {}  // step 3, after the fixed updates
+  virtual void animate(float /*dt*/) {}      // step 6
+  virtual void tween(float /*dt*/) {}        // step 7, before the late updates
+  virtual void render() {}                   // step 8
+  virtual void endOfFrame() {}               // step 8, after destruction and scene loads
   virtual void applicationPause(bool /*paused*/) {}
   virtual void applicationQuit() {}
-  virtual void sceneUnloaded() {}               // a scene's objects were just destroyed
+  virtual void sceneUnloaded() {}  // a scene's objects were just destroyed
 };
 
 class Engine {
@@ -426,9 +426,9 @@ class Engine {
   struct Timing;
 
   GameObject* createObject(std::string name, GameObject* parent);
-  void wake(GameObject& go);               // awake + onEnable of an active object's components
+  void wake(GameObject& go);  // awake + onEnable of an active object's components
   void wakeComponent(Component& c);
-  void activeChanged(GameObject& go);      // after activeInHierarchy flips
+  void activeChanged(GameObject& go);  // after activeInHierarchy flips
   void enabledChanged(Component& c);
   void registerUpdates(Component& c);
   void runPendingStarts();

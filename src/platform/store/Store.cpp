@@ -81,9 +81,12 @@ bool readRow(sqlite3_stmt* row, std::string& key, std::variant<int, float>& v) {
       return true;
     }
     case kFloat:
-      if (fvalType == SQLITE_NULL) v = NAN;  // SQLite stores a NaN as NULL
-      else if (fvalType == SQLITE_FLOAT || fvalType == SQLITE_INTEGER) v = float(sqlite3_column_double(row, 3));
-      else return false;
+      if (fvalType == SQLITE_NULL)
+        v = NAN;  // SQLite stores a NaN as NULL
+      else if (fvalType == SQLITE_FLOAT || fvalType == SQLITE_INTEGER)
+        v = float(sqlite3_column_double(row, 3));
+      else
+        return false;
       return true;
   }
   return false;
@@ -104,10 +107,8 @@ Settings::Settings(const std::string& dataDir) : _path((fs::path(dataDir) / "set
     std::string aside = _path + ".corrupt-" + std::to_string(std::time(nullptr));
     if (std::rename(_path.c_str(), aside.c_str()) == 0) {
       // When still there: closing drops a WAL that SQLite could read, or ignore.
-      for (const char* suffix : {"-wal", "-shm"})
-        std::rename((_path + suffix).c_str(), (aside + suffix).c_str());
-      log::warning("settings: " + _path + " is unusable (" + why + "); moved it to " + aside +
-                   " and started fresh");
+      for (const char* suffix : {"-wal", "-shm"}) std::rename((_path + suffix).c_str(), (aside + suffix).c_str());
+      log::warning("settings: " + _path + " is unusable (" + why + "); moved it to " + aside + " and started fresh");
       if ((rc = open(why)) == SQLITE_OK) return;
       close();
     }
@@ -151,11 +152,15 @@ int Settings::open(std::string& why) {
   Value v;
   while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
     rc = readRow(select, key, v) ? SQLITE_OK : SQLITE_CORRUPT;
-    if (rc == SQLITE_OK) _cache[key] = v;
-    else why = "read: bad row for key '" + key + "'";
+    if (rc == SQLITE_OK)
+      _cache[key] = v;
+    else
+      why = "read: bad row for key '" + key + "'";
   }
-  if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  else if (why.empty()) fail(rc, "read");
+  if (rc == SQLITE_DONE)
+    rc = SQLITE_OK;
+  else if (why.empty())
+    fail(rc, "read");
   sqlite3_finalize(select);
   if (rc != SQLITE_OK) return rc;
 

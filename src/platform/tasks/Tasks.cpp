@@ -107,11 +107,16 @@ bool Scheduler::ready(const Entry& e, bool endOfFrame) const {
   const auto& t = timeState();
   if (endOfFrame) return p.wake == Routine::Wake::EndOfFrame && p.frame <= t.frameCount;
   switch (p.wake) {
-    case Routine::Wake::Now: return true;
-    case Routine::Wake::GameTime: return t.time >= p.until;
-    case Routine::Wake::RealTime: return t.realtime >= p.until;
-    case Routine::Wake::NextFrame: return t.frameCount > p.frame;
-    case Routine::Wake::EndOfFrame: return false;
+    case Routine::Wake::Now:
+      return true;
+    case Routine::Wake::GameTime:
+      return t.time >= p.until;
+    case Routine::Wake::RealTime:
+      return t.realtime >= p.until;
+    case Routine::Wake::NextFrame:
+      return t.frameCount > p.frame;
+    case Routine::Wake::EndOfFrame:
+      return false;
   }
   return false;
 }

@@ -25,8 +25,8 @@ Image* createPanel(const std::string& name, GameObject* parent, const Theme& the
   return img;
 }
 
-Text* createText(const std::string& name, GameObject* parent, const std::string& text, float fontSize,
-                 glm::vec4 color, TextAnchor alignment) {
+Text* createText(const std::string& name, GameObject* parent, const std::string& text, float fontSize, glm::vec4 color,
+                 TextAnchor alignment) {
   RectTransform* rt = createElement(name, parent);
   Text* t = rt->gameObject().addComponent<Text>();
   t->text = text;

@@ -47,8 +47,8 @@ std::vector<uint32_t> charset() {
   std::vector<uint32_t> cps;
   for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-  for (uint32_t c : {0x2212u, 0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x25B2u, 0x25BCu, 0x25B4u,
-                     0x25BEu, 0x25C0u, 0x25B6u, 0x2713u, 0x2715u, 0x2699u, 0x2630u, 0x266Au})
+  for (uint32_t c : {0x2212u, 0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x25B2u, 0x25BCu, 0x25B4u, 0x25BEu,
+                     0x25C0u, 0x25B6u, 0x2713u, 0x2715u, 0x2699u, 0x2630u, 0x266Au})
     cps.push_back(c);
   return cps;
 }
@@ -120,8 +120,8 @@ const FontAtlas* FontAtlas::get(bool bold, int pixelSize) {
     Glyph gl;
     gl.advance = float(advance) * scale;
     if (p.w > 0 && p.h > 0) {
-      stbtt_MakeGlyphBitmap(&info, &coverage[size_t(p.y) * size_t(width) + size_t(p.x)], p.w, p.h, width, scale,
-                            scale, p.glyph);
+      stbtt_MakeGlyphBitmap(&info, &coverage[size_t(p.y) * size_t(width) + size_t(p.x)], p.w, p.h, width, scale, scale,
+                            p.glyph);
       gl.x0 = float(p.bx);
       gl.x1 = float(p.bx + p.w);
       gl.y0 = float(-(p.by + p.h));

@@ -26,14 +26,14 @@ class FontAtlas {
   static const FontAtlas* get(bool bold, int pixelSize);
 
   const Glyph* glyph(uint32_t codepoint) const;  // null when the font lacks it
-  float kern(uint32_t a, uint32_t b) const;       // pixels
-  float ascent = 0, descent = 0, lineGap = 0;     // pixels; descent is negative
+  float kern(uint32_t a, uint32_t b) const;      // pixels
+  float ascent = 0, descent = 0, lineGap = 0;    // pixels; descent is negative
   int pixelSize = 0;
   std::shared_ptr<Texture> texture;
   // Width of one line of text, pixels.
   float lineWidth(std::string_view utf8) const;
 
- struct Impl;  // the font file and stb_truetype's view of it
+  struct Impl;  // the font file and stb_truetype's view of it
 
  private:
   std::shared_ptr<Impl> _font;

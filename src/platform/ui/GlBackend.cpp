@@ -92,8 +92,9 @@ void GlBatcher::add(const MeshBuilder& mesh, const Texture* texture, glm::vec4 t
   }
   const auto base = uint32_t(_vertices.size());
   for (const UiVertex& v : mesh.vertices()) {
-    GpuVertex g{v.position, v.uv, {mul(v.color.r, tint.r), mul(v.color.g, tint.g), mul(v.color.b, tint.b),
-                                   mul(v.color.a, tint.a)}};
+    GpuVertex g{v.position,
+                v.uv,
+                {mul(v.color.r, tint.r), mul(v.color.g, tint.g), mul(v.color.b, tint.b), mul(v.color.a, tint.a)}};
     _vertices.push_back(g);
   }
   for (uint32_t i : mesh.indices()) _indices.push_back(base + i);

@@ -68,8 +68,10 @@ void Image::populateMesh(MeshBuilder& out, const Rect& px, float ppu) const {
     if (preserveAspect && sprite && r.width() > 0 && r.height() > 0) {
       const float aspect = float(sprite->width()) * uvRect.z / (float(sprite->height()) * uvRect.w);
       glm::vec2 size = r.size();
-      if (size.x / size.y > aspect) size.x = size.y * aspect;
-      else size.y = size.x / aspect;
+      if (size.x / size.y > aspect)
+        size.x = size.y * aspect;
+      else
+        size.y = size.x / aspect;
       const RectTransform* rt = rectTransform();
       const glm::vec2 pv = rt ? rt->pivot : glm::vec2(0.5f);
       r.min = px.min + (px.size() - size) * pv;

@@ -116,8 +116,10 @@ float Canvas::scaleFor(glm::vec2 pixels) const {
   if (swapReferenceInPortrait && pixels.y > pixels.x && ref.x > ref.y) std::swap(ref.x, ref.y);
   const float sx = std::max(pixels.x, 1.0f) / ref.x, sy = std::max(pixels.y, 1.0f) / ref.y;
   switch (screenMatch) {
-    case ScreenMatch::Shrink: return std::min(sx, sy);
-    case ScreenMatch::Expand: return std::max(sx, sy);
+    case ScreenMatch::Shrink:
+      return std::min(sx, sy);
+    case ScreenMatch::Expand:
+      return std::max(sx, sy);
     case ScreenMatch::MatchWidthOrHeight: {
       const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
       return std::exp2(std::log2(sx) * (1 - m) + std::log2(sy) * m);

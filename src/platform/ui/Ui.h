@@ -76,7 +76,9 @@ class UiEvent {
     _list.push_back({_next, std::move(fn)});
     return _next++;
   }
-  void removeListener(int id) { std::erase_if(_list, [id](const auto& e) { return e.first == id; }); }
+  void removeListener(int id) {
+    std::erase_if(_list, [id](const auto& e) { return e.first == id; });
+  }
   void removeAllListeners() { _list.clear(); }
   size_t listenerCount() const { return _list.size(); }
   // On a copy: a handler may add or remove handlers (or destroy the widget).
@@ -200,9 +202,9 @@ class Canvas : public Component {
   float scaleFor(glm::vec2 pixels) const;
   // Lays out every active element for a screen of this size in pixels.
   void layout(int screenWidth, int screenHeight);
-  float scale() const { return _scale; }       // of the last layout
-  Rect pixelRect() const { return _pixels; }   // the area covered, pixels
-  glm::vec2 size() const { return _size; }     // the same in canvas units
+  float scale() const { return _scale; }      // of the last layout
+  Rect pixelRect() const { return _pixels; }  // the area covered, pixels
+  glm::vec2 size() const { return _size; }    // the same in canvas units
 
   // Graphics of the last layout in draw order; the topmost raycast target that
   // contains a screen point, or null.
@@ -263,17 +265,27 @@ class Image : public Graphic {
   void populateMesh(MeshBuilder& out, const Rect& pixels, float pixelsPerUnit) const override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
-  std::string text;         // UTF-8; '\n' breaks lines
-  float fontSize = 24;      // canvas units
+  std::string text;     // UTF-8; '\n' breaks lines
+  float fontSize = 24;  // canvas units
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   float lineSpacing = 1;
-  float outlineWidth = 0;   // canvas units; 0: none
+  float outlineWidth = 0;  // canvas units; 0: none
   glm::vec4 outlineColor{0, 0, 0, 0.6f};
   glm::vec2 shadowOffset{0};  // canvas units; zero: none
   glm::vec4 shadowColor{0, 0, 0, 0.35f};
@@ -487,8 +499,8 @@ Image* createImage(const std::string& name, GameObject* parent, const std::strin
                    glm::vec4 color = glm::vec4(1));
 // A rounded 9-slice panel of the theme's panel sprite.
 Image* createPanel(const std::string& name, GameObject* parent, const Theme& theme, glm::vec4 color);
-Text* createText(const std::string& name, GameObject* parent, const std::string& text, float fontSize,
-                 glm::vec4 color, TextAnchor alignment = TextAnchor::MiddleCenter);
+Text* createText(const std::string& name, GameObject* parent, const std::string& text, float fontSize, glm::vec4 color,
+                 TextAnchor alignment = TextAnchor::MiddleCenter);
 // A pill button with a centred label (the label is the button object's child "Text").
 Button* createButton(const std::string& name, GameObject* parent, const std::string& label, const Theme& theme,
                      glm::vec4 color);

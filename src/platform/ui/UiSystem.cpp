@@ -16,7 +16,8 @@ std::vector<Canvas*> drawnCanvases() {
   std::vector<Canvas*> list;
   for (Canvas* c : Canvas::all())
     if (c->isActiveAndEnabled() && !c->destroyRequested()) list.push_back(c);
-  std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   return list;
 }
 

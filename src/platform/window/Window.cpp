@@ -37,13 +37,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
   w->_impl = std::make_unique<Impl>();
   w->_impl->useMouse = o.useMouse;
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  w->_impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                      o.height, flags);
+  w->_impl->window =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!w->_impl->window && o.samples > 1) {  // some drivers refuse multisampling
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    w->_impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                        o.height, flags);
+    w->_impl->window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   }
   if (!w->_impl->window) {
     log::error(std::string("Cannot open a window: ") + SDL_GetError());
@@ -93,15 +93,24 @@ bool Window::pollEvents() {
   };
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: open = false; break;
+      case SDL_QUIT:
+        open = false;
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            setPaused(true);
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED: setPaused(false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: Input::setScreenSize(width(), height()); break;
-          default: break;
+          case SDL_WINDOWEVENT_RESTORED:
+            setPaused(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Input::setScreenSize(width(), height());
+            break;
+          default:
+            break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -114,12 +123,15 @@ bool Window::pollEvents() {
         if (_impl->useMouse) Input::move(toScreen(e.motion.x, e.motion.y));
         break;
       // The first finger also arrives as the mouse (SDL's default); fingers only add to the count.
-      case SDL_FINGERDOWN: Input::setTouchCount(++_impl->fingers); break;
+      case SDL_FINGERDOWN:
+        Input::setTouchCount(++_impl->fingers);
+        break;
       case SDL_FINGERUP:
         _impl->fingers = std::max(0, _impl->fingers - 1);
         Input::setTouchCount(_impl->fingers);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return open;

@@ -11,7 +11,7 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool vsync = true;
-  int samples = 4;  // multisampling
+  int samples = 4;       // multisampling
   bool useMouse = true;  // false while a pointer script drives the pointer
   std::string title = "Top Corner";
 };
@@ -25,7 +25,7 @@ class Window {
   // Handles pending events; false once the window was asked to close.
   bool pollEvents();
   void swap();
-  int width() const;   // drawable pixels
+  int width() const;  // drawable pixels
   int height() const;
   // Reads the back buffer just drawn and writes it as PNG. False on failure.
   bool saveScreenshot(const std::string& path) const;

@@ -26,7 +26,8 @@ class RunAfterTest : public GameTest {
 
 TEST_F(RunAfterTest, RunsOnceAfterItsGameTimeDelayThenDestroysItself) {
   int ran = 0;
-  RunAfter::runAfter(owner, [&] { ++ran; }, 1.0f);
+  RunAfter::runAfter(
+      owner, [&] { ++ran; }, 1.0f);
   EXPECT_EQ(runners(), 1u);
   seconds(0.9);
   EXPECT_EQ(ran, 0);
@@ -45,9 +46,12 @@ TEST_F(RunAfterTest, RunsOnceAfterItsGameTimeDelayThenDestroysItself) {
 
 TEST_F(RunAfterTest, RemoveTasksCancelsOnlyThatOwnersTasksAndKeepsTheEmptyList) {
   int mine = 0, theirs = 0;
-  RunAfter::runAfter(owner, [&] { ++mine; }, 0.5f);
-  RunAfter::runAfter(owner, [&] { ++mine; }, 0.7f);
-  RunAfter::runAfter(other, [&] { ++theirs; }, 0.5f);
+  RunAfter::runAfter(
+      owner, [&] { ++mine; }, 0.5f);
+  RunAfter::runAfter(
+      owner, [&] { ++mine; }, 0.7f);
+  RunAfter::runAfter(
+      other, [&] { ++theirs; }, 0.5f);
   RunAfter::removeTasks(owner);
   seconds(1);
   EXPECT_EQ(mine, 0);
@@ -65,7 +69,8 @@ TEST_F(RunAfterTest, OwnersWithoutAListAreIgnored) {
 
 TEST_F(RunAfterTest, RemoveTaskUnlistsWithoutCancelling) {
   int ran = 0;
-  RunAfter::runAfter(owner, [&] { ++ran; }, 0.5f);
+  RunAfter::runAfter(
+      owner, [&] { ++ran; }, 0.5f);
   auto& list = RunAfter::Hash()[{owner->refIndex(), owner->refGeneration()}];
   ASSERT_EQ(list.size(), 1u);
   RunAfter* runner = list[0].get();
@@ -78,12 +83,16 @@ TEST_F(RunAfterTest, RemoveTaskUnlistsWithoutCancelling) {
 
 TEST_F(RunAfterTest, ATaskCancellingItsOwnersTasksCancelsTheOthersAndFinishesItself) {
   std::vector<std::string> log;
-  RunAfter::runAfter(owner, [&] {
-    log.push_back("first");
-    RunAfter::removeTasks(owner);
-    log.push_back("first done");
-  }, 0.5f);
-  RunAfter::runAfter(owner, [&] { log.push_back("second"); }, 0.6f);
+  RunAfter::runAfter(
+      owner,
+      [&] {
+        log.push_back("first");
+        RunAfter::removeTasks(owner);
+        log.push_back("first done");
+      },
+      0.5f);
+  RunAfter::runAfter(
+      owner, [&] { log.push_back("second"); }, 0.6f);
   seconds(1);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "first done"}));
   frames(1);
@@ -99,7 +108,8 @@ TEST_F(RunAfterTest, AnUnsetTaskIsSkippedAndTheRunnerStillGoes) {
 TEST_F(RunAfterTest, AReusedSlotIsNotTheOldOwner) {
   int ran = 0;
   tc::GameObject* gone = tc::GameObject::create("gone");
-  RunAfter::runAfter(gone, [&] { ++ran; }, 0.5f);
+  RunAfter::runAfter(
+      gone, [&] { ++ran; }, 0.5f);
   tc::destroy(gone);
   frames(1);
   tc::GameObject* fresh = tc::GameObject::create("fresh");
@@ -124,8 +134,8 @@ TEST(GameEventTest, EventsStartWithADoNothingCallbackAndAreasPrintByName) {
   std::string json;
   appendJson(json, Area::CornerRight);
   EXPECT_EQ(json, "\"CornerRight\"");
-  const std::pair<Area, bool> critical[] = {{Area::Top, true},        {Area::Left, true},        {Area::Right, true},
-                                            {Area::Normal, false},    {Area::CornerLeft, true},  {Area::CornerRight, true},
+  const std::pair<Area, bool> critical[] = {{Area::Top, true},     {Area::Left, true},       {Area::Right, true},
+                                            {Area::Normal, false}, {Area::CornerLeft, true}, {Area::CornerRight, true},
                                             {Area::None, false}};
   for (auto [a, c] : critical) EXPECT_EQ(isCritical(a), c) << areaName(a);
 }

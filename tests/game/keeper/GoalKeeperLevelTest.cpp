@@ -87,8 +87,10 @@ TEST_F(Levels, ThePlayerLevelRemembersTheComputerLevelBeforeIt) {
     level->setLevel(0);
     level->setLevel(0);
     for (int n : c.sequence) {
-      if (n < 0) level->setGKPreviousLevel();
-      else level->setLevel(n);
+      if (n < 0)
+        level->setGKPreviousLevel();
+      else
+        level->setLevel(n);
     }
     EXPECT_EQ(level->_level, c.level);
     EXPECT_EQ(level->_previousLevel, c.previous);

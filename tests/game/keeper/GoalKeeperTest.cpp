@@ -19,7 +19,8 @@ float angleAt(glm::vec3 ball, glm::vec3 a, glm::vec3 b) {
 using Placement = KeeperTest;
 
 TEST_F(Placement, StandsOnTheBisectorAtItsDepthForBallsAllOverThePitch) {
-  const glm::vec3 balls[] = {{0, 0.16f, -22}, {-9, 0.16f, -18}, {12, 0.16f, -25}, {-14.5f, 0.16f, -29}, {3, 0.16f, -16.5f}};
+  const glm::vec3 balls[] = {
+      {0, 0.16f, -22}, {-9, 0.16f, -18}, {12, 0.16f, -25}, {-14.5f, 0.16f, -29}, {3, 0.16f, -16.5f}};
   const glm::vec3 l(-3.66f, 0, 0), r(3.66f, 0, 0);
   for (glm::vec3 b : balls) {
     SCOPED_TRACE(testing::Message() << "ball at " << b.x << ", " << b.z);
@@ -105,8 +106,8 @@ TEST_F(BlendValues, SaturateAtTheirLimits) {
     float direction, distance, height;
   };
   const Case cases[] = {
-      {0, 1.05f, 0.5f, 0, 0.5f},    {-0.4f, 0.3f, 0, 0, 0},      {0.4f, 1.8f, 1, 0, 1},
-      {-2.4f, 0.0f, 0, 1, 0},       {2.4f, 2.44f, 1, 1, 1},       {-5, 0.3f, 0, 1, 0},
+      {0, 1.05f, 0.5f, 0, 0.5f},    {-0.4f, 0.3f, 0, 0, 0},          {0.4f, 1.8f, 1, 0, 1},
+      {-2.4f, 0.0f, 0, 1, 0},       {2.4f, 2.44f, 1, 1, 1},          {-5, 0.3f, 0, 1, 0},
       {1.4f, 1.05f, 1, 0.5f, 0.5f}, {0.2f, 0.675f, 0.75f, 0, 0.25f}, {-0.1f, 3.0f, 0.375f, 0, 1},
   };
   keeperObject->transform().setPosition({1.5f, 0, -0.5f});  // offsets count from the keeper
@@ -148,7 +149,7 @@ TEST_F(BlendValues, DirectionFreezesOnceTheSaveStarts) {
     const char* state;
     bool updateParams, updateDirection;
   };
-  const Case cases[] = {{"idle", true, true}, {"move left", true, true}, {"move right", true, true},
+  const Case cases[] = {{"idle", true, true},  {"move left", true, true},    {"move right", true, true},
                         {"save", true, false}, {"save center", true, false}, {"get up", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
@@ -223,8 +224,8 @@ TEST_F(JumpCheck, SavesAtTheSideFromSixtyCentimetresAndCatchesInFrontBelowThat) 
     float dx;
     const char* state;
   };
-  const Case cases[] = {{0, "save center"},   {0.599f, "save center"}, {-0.599f, "save center"},
-                        {0.601f, "save"},     {-0.601f, "save"},       {2.5f, "save"}};
+  const Case cases[] = {{0, "save center"}, {0.599f, "save center"}, {-0.599f, "save center"},
+                        {0.601f, "save"},   {-0.601f, "save"},       {2.5f, "save"}};
   keeperObject->transform().setPosition({0.7f, 0, -0.5f});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dx);

@@ -124,7 +124,8 @@ class KeeperTest : public GameTest {
     keeperObject = tc::GameObject::create("GoalKeeper");
     bones(keeperObject);
     animator = keeperObject->addComponent<tc::Animator>(skeleton, keeperControllers[0]);
-    animator->setArmChains({"LeftUpperArm", "LeftLowerArm", "LeftHand"}, {"RightUpperArm", "RightLowerArm", "RightHand"});
+    animator->setArmChains({"LeftUpperArm", "LeftLowerArm", "LeftHand"},
+                           {"RightUpperArm", "RightLowerArm", "RightHand"});
     keeper = keeperObject->addComponent<GoalKeeper>();
     keeper->freeHitWeight = tc::AnimationCurve::linear(0, 0, 1, 1);
     keeper->distanceWeight = tc::AnimationCurve::linear(0, 1, 10, 0);

@@ -64,12 +64,11 @@ TEST_F(BallTargetTest, TracksOnlyBetweenKickAndVerdictAndClampsToTheGoalMouth) {
     glm::vec3 p, v, expected;
   };
   const Case cases[] = {
-      {{0, 1, -20}, {0, 0, 20}, {0, 1, -0.5f}},
-      {{0, 1, -20}, {10, 0, 10}, {5, 1, -0.5f}},     // x clamped to 5
-      {{0, 1, -20}, {0, 5, 10}, {0, 3, -0.5f}},      // y clamped to 3
-      {{0, 1, -20}, {0, -5, 10}, {0, 0, -0.5f}},     // y clamped to 0
-      {{2, 1.5f, -20}, {3, 0, 0}, {2, 1.5f, -0.5f}}, // parallel course: level with the ball on the plane
-      {{2, 1.5f, -20}, {0, 0, 0.01f}, {0, 0, 0}},    // at rest: parked at the origin
+      {{0, 1, -20}, {0, 0, 20}, {0, 1, -0.5f}},      {{0, 1, -20}, {10, 0, 10}, {5, 1, -0.5f}},  // x clamped to 5
+      {{0, 1, -20}, {0, 5, 10}, {0, 3, -0.5f}},                                                  // y clamped to 3
+      {{0, 1, -20}, {0, -5, 10}, {0, 0, -0.5f}},                                                 // y clamped to 0
+      {{2, 1.5f, -20}, {3, 0, 0}, {2, 1.5f, -0.5f}},  // parallel course: level with the ball on the plane
+      {{2, 1.5f, -20}, {0, 0, 0.01f}, {0, 0, 0}},     // at rest: parked at the origin
   };
   for (const Case& c : cases) expectNear(targetFor(c.p, c.v), c.expected);
   tracker->shootFinish(true, Area::Top);

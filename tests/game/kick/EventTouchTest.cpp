@@ -21,9 +21,7 @@ class EventTouchTest : public GameTest {
     tc::Input::reset();
     tc::Engine::get().addSystem(&_input);
     touch = EventTouch::share();
-    auto record = [this](const char* name) {
-      return [this, name](EventTouch&) { calls.push_back(name); };
-    };
+    auto record = [this](const char* name) { return [this, name](EventTouch&) { calls.push_back(name); }; };
     touch->eventSwipeLeft = record("left");
     touch->eventSwipeRight = record("right");
     touch->eventSwipeUp = record("up");

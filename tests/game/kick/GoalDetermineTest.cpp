@@ -163,8 +163,8 @@ TEST_F(GoalDetermineTest, SlowBallsDriftingOffTheLineAreMissesAfterOneSecond) {
     float x0, dx;        // per frame
   };
   const Case cases[] = {
-      {{0, 0, 1.2f}, 4.5f, 0.01f},   // squared speed under 2, more than 4 off and drifting out
-      {{0, 0, 0.5f}, 0.5f, 0.0f},    // squared speed under 0.3 anywhere off x = 0
+      {{0, 0, 1.2f}, 4.5f, 0.01f},  // squared speed under 2, more than 4 off and drifting out
+      {{0, 0, 0.5f}, 0.5f, 0.0f},   // squared speed under 0.3 anywhere off x = 0
   };
   for (const Case& c : cases) {
     verdicts.clear();

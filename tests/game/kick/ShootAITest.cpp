@@ -70,7 +70,7 @@ void expectRow(const DataShootAI& got, const DataShootAI& want, const char* what
 TEST_F(ShootAITest, HeightBandsComeFromTheTableByDistance) {
   const DataShootAI first{16.5f, 2.6f, 2.1f, 2.4f, 4.3f, 0.145f, 0.76f};
   const DataShootAI at20{20, 2.8f, 2.2f, 2.4f, 4.3f, 0.145f, (1.5f + 1.8f) / 2};  // between 19 and 21
-  const DataShootAI at25{25, 2.9f, 2.05f, 2.575f, 4.3f, 0.145f, 2.4f};           // between 23 and 27
+  const DataShootAI at25{25, 2.9f, 2.05f, 2.575f, 4.3f, 0.145f, 2.4f};            // between 23 and 27
   const DataShootAI last{35, 3.2f, 1.6f, 2.8f, 4.3f, 0.145f, 2.8f};
   expectRow(ai->heightBand(16.5f), first, "16.5");
   expectRow(ai->heightBand(10), first, "nearer than the first row");
@@ -198,9 +198,7 @@ TEST_F(ShootAITest, OnlyTheAimSideOfTheBendRoomNarrowsNearItsPost) {
 }
 
 TEST_F(ShootAITest, WithoutAWallTheMiddleStandsElevenOnFromFarAndHalfwayFromNear) {
-  const struct {
-    float z, zMid;
-  } cases[] = {{-30, -19}, {-20, -10}, {-22, -11}, {-23, -12}, {-16.5f, -8.25f}};
+  const struct { float z, zMid; } cases[] = {{-30, -19}, {-20, -10}, {-22, -11}, {-23, -12}, {-16.5f, -8.25f}};
   for (const auto& c : cases) {
     ai->createPath(Direction::Both, 0.5f, 0.5f, {2, 0.16f, c.z});
     EXPECT_NEAR(controls().c1.z, c.zMid, 1e-3f) << c.z;
@@ -209,9 +207,7 @@ TEST_F(ShootAITest, WithoutAWallTheMiddleStandsElevenOnFromFarAndHalfwayFromNear
 
 TEST_F(ShootAIWallTest, WithTheWallUpTheTableAndTheMiddleZStand) {
   wall->_isWall = true;
-  const struct {
-    float z, zMid;
-  } cases[] = {{-30, -19}, {-20, -10}};
+  const struct { float z, zMid; } cases[] = {{-30, -19}, {-20, -10}};
   for (const auto& c : cases)
     for (int k = 0; k < 50; ++k) {
       ai->createPath(Direction::Both, 0.5f, 0.5f, {0, 0.16f, c.z});

@@ -25,13 +25,25 @@ TEST(NumberFormatTest, Formats) {
   struct Case {
     std::string got, want;
   } cases[] = {
-      {formatMetres(24), "24.00m"},       {formatMetres(5), "05.00m"},         {formatMetres(-3), "-03.00m"},
-      {formatMetres(123.456f), "123.46m"}, {formatMetres(2.125f), "02.13m"},    {formatMetres(-2.125f), "-02.13m"},
-      {formatMetres(0), "00.00m"},        {formatMetres(-0.001f), "00.00m"},   {formatTwoDigits(16.5f), "16.50"},
-      {formatFourDecimals(0), "0.0000"},  {formatFourDecimals(1.23456f), "1.2346"},
-      {formatFourDecimals(-0.5f), "-0.5000"}, {formatFourDecimals(-0.00001f), "0.0000"},
-      {formatFourDecimals(12.5f), "12.5000"}, {formatPlain(3), "3"},           {formatPlain(2.36f), "2.36"},
-      {formatPlain(-4), "-4"},            {formatPlain(0.5f), "0.5"},          {formatPlain(0), "0"},
+      {formatMetres(24), "24.00m"},
+      {formatMetres(5), "05.00m"},
+      {formatMetres(-3), "-03.00m"},
+      {formatMetres(123.456f), "123.46m"},
+      {formatMetres(2.125f), "02.13m"},
+      {formatMetres(-2.125f), "-02.13m"},
+      {formatMetres(0), "00.00m"},
+      {formatMetres(-0.001f), "00.00m"},
+      {formatTwoDigits(16.5f), "16.50"},
+      {formatFourDecimals(0), "0.0000"},
+      {formatFourDecimals(1.23456f), "1.2346"},
+      {formatFourDecimals(-0.5f), "-0.5000"},
+      {formatFourDecimals(-0.00001f), "0.0000"},
+      {formatFourDecimals(12.5f), "12.5000"},
+      {formatPlain(3), "3"},
+      {formatPlain(2.36f), "2.36"},
+      {formatPlain(-4), "-4"},
+      {formatPlain(0.5f), "0.5"},
+      {formatPlain(0), "0"},
       {formatPlain(0.145f), "0.145"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
@@ -268,7 +280,8 @@ TEST_F(TuningTest, DiveReachAndPlayerKeeping) {
   frames(2);  // the dive's start routine hands the keeper to the computer
 
   auto shown = [&] {
-    return std::array<bool, 3>{d->_buttonGKLeft->gameObject().activeSelf(), d->_buttonGKRight->gameObject().activeSelf(),
+    return std::array<bool, 3>{d->_buttonGKLeft->gameObject().activeSelf(),
+                               d->_buttonGKRight->gameObject().activeSelf(),
                                d->_buttonShoot->gameObject().activeSelf()};
   };
   EXPECT_EQ(shown(), (std::array<bool, 3>{false, false, true}));
@@ -308,8 +321,8 @@ TEST_F(TuningTest, ComputerKickPanel) {
   struct DirectionCase {
     int index;
     Direction direction;
-  } directions[] = {{0, Direction::Left}, {1, Direction::Right}, {2, Direction::Both}, {7, Direction::Both},
-                    {-1, Direction::Both}};
+  } directions[] = {
+      {0, Direction::Left}, {1, Direction::Right}, {2, Direction::Both}, {7, Direction::Both}, {-1, Direction::Both}};
   for (const DirectionCase& c : directions) {
     d->onValueChanged_PopupShootDirection(c.index);
     EXPECT_EQ(ai->_shootDirection, c.direction) << c.index;

@@ -88,7 +88,7 @@ TEST(WallSize, StepsDownEveryTenDegreesOnEitherSide) {
   const struct {
     float angle;
     int size;
-  } cases[] = {{0, 6},  {9.99f, 6}, {10, 5}, {19.99f, 5}, {20, 4}, {29.99f, 4},
+  } cases[] = {{0, 6},  {9.99f, 6},  {10, 5}, {19.99f, 5}, {20, 4}, {29.99f, 4},
                {30, 3}, {39.99f, 3}, {40, 2}, {60, 2},     {89, 2}};
   for (const auto& c : cases) {
     EXPECT_EQ(Wall::wallSize(c.angle), c.size) << c.angle;
@@ -101,8 +101,8 @@ TEST_F(WallTest, LinesUpAsManyPlayersAsTheAngleAsksFor) {
   const struct {
     float angle;
     int size;
-  } cases[] = {{0, 6}, {5, 6}, {9.5f, 6}, {10.5f, 5}, {15, 5}, {20.5f, 4}, {25, 4},
-               {30.5f, 3}, {35, 3}, {40.5f, 2}, {55, 2}};
+  } cases[] = {{0, 6},  {5, 6},     {9.5f, 6}, {10.5f, 5}, {15, 5}, {20.5f, 4},
+               {25, 4}, {30.5f, 3}, {35, 3},   {40.5f, 2}, {55, 2}};
   for (const auto& c : cases)
     for (float sign : {1.0f, -1.0f}) {
       wall->setWall(ballAt(sign * c.angle));
@@ -119,10 +119,9 @@ TEST_F(WallTest, StandsNineMetresBeforeTheBallAcrossItsLineToTheNearPost) {
     tc::GameObject* nearPost;
     float step;  // metres from one player to the next, along x
   } cases[] = {
-      {ballAt(25), postLeft, 0.5f},    // -x side: the left post, lining up toward +x
+      {ballAt(25), postLeft, 0.5f},     // -x side: the left post, lining up toward +x
       {ballAt(-25), postRight, -0.5f},  // +x side: the right post, lining up toward -x
-      {ballAt(7, 30), postLeft, 0.5f},
-      {ballAt(-38, 18), postRight, -0.5f},
+      {ballAt(7, 30), postLeft, 0.5f},    {ballAt(-38, 18), postRight, -0.5f},
       {{0, 0.16f, -20}, postRight, 0.5f},  // straight on: the right post with a positive step
   };
   for (const auto& c : cases) {
@@ -243,8 +242,7 @@ TEST_F(WallTest, AKitByCountryNameAndFreshShirtNumbersEachTime) {
         pass->push_back(n);
         numbers.insert(n);
       }
-    for (auto& r : renderers)
-      EXPECT_EQ(r->sharedMaterials()[2]->mainTexture->path(), "Uniform/UniformFootball_Spain");
+    for (auto& r : renderers) EXPECT_EQ(r->sharedMaterials()[2]->mainTexture->path(), "Uniform/UniformFootball_Spain");
   }
   EXPECT_NE(first, second);
   EXPECT_GT(numbers.size(), 8u);  // 32 draws from 20 numbers

@@ -24,16 +24,23 @@ TEST(BlendWeights1D, LinearBetweenNeighboursClampedAtTheEnds) {
     std::vector<float> expected;
   };
   const Case cases[] = {
-      {{0, 1, 3}, 0.0f, {1, 0, 0}},     {{0, 1, 3}, 1.0f, {0, 1, 0}},     {{0, 1, 3}, 3.0f, {0, 0, 1}},
-      {{0, 1, 3}, 0.5f, {0.5f, 0.5f, 0}}, {{0, 1, 3}, 2.0f, {0, 0.5f, 0.5f}}, {{0, 1, 3}, 2.5f, {0, 0.25f, 0.75f}},
-      {{0, 1, 3}, -4.0f, {1, 0, 0}},    {{0, 1, 3}, 9.0f, {0, 0, 1}},
+      {{0, 1, 3}, 0.0f, {1, 0, 0}},
+      {{0, 1, 3}, 1.0f, {0, 1, 0}},
+      {{0, 1, 3}, 3.0f, {0, 0, 1}},
+      {{0, 1, 3}, 0.5f, {0.5f, 0.5f, 0}},
+      {{0, 1, 3}, 2.0f, {0, 0.5f, 0.5f}},
+      {{0, 1, 3}, 2.5f, {0, 0.25f, 0.75f}},
+      {{0, 1, 3}, -4.0f, {1, 0, 0}},
+      {{0, 1, 3}, 9.0f, {0, 0, 1}},
       // Children need not be sorted by threshold.
-      {{3, 0, 1}, 2.0f, {0.5f, 0, 0.5f}}, {{3, 0, 1}, -1.0f, {0, 1, 0}},
+      {{3, 0, 1}, 2.0f, {0.5f, 0, 0.5f}},
+      {{3, 0, 1}, -1.0f, {0, 1, 0}},
       {{2}, 0.0f, {1}},
   };
   for (const Case& c : cases) {
     const auto w = weights1D(c.thresholds, c.value);
-    for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.expected[i], 1e-6f) << "value " << c.value << " child " << i;
+    for (size_t i = 0; i < w.size(); ++i)
+      EXPECT_NEAR(w[i], c.expected[i], 1e-6f) << "value " << c.value << " child " << i;
   }
 }
 
@@ -61,7 +68,8 @@ TEST(BlendWeights2D, AChildsOwnPositionGivesItWeightOne) {
     for (const auto* layout : {&kCross, &kFan})
       for (size_t c = 0; c < layout->size(); ++c) {
         const auto w = weights2D(k.fn, *layout, (*layout)[c]);
-        for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], i == c ? 1.0f : 0.0f, 1e-6f) << k.name << " child " << c;
+        for (size_t i = 0; i < w.size(); ++i)
+          EXPECT_NEAR(w[i], i == c ? 1.0f : 0.0f, 1e-6f) << k.name << " child " << c;
       }
 }
 
@@ -198,8 +206,8 @@ TEST_F(BlendTreePlayback, NestedTreesMultiplyTheirWeights) {
   controller->addFloat("Outer", 0.5f);
   controller->addFloat("X", 0.0f);
   controller->addFloat("Y", 1.0f);
-  auto inner = Motion::blend2D(MotionType::Freeform2D, "X", "Y",
-                               {{hold(2.0f, 0, 1), 0, {0, 0}}, {hold(3.0f, 0, 1), 0, {0, 1}}});
+  auto inner =
+      Motion::blend2D(MotionType::Freeform2D, "X", "Y", {{hold(2.0f, 0, 1), 0, {0, 0}}, {hold(3.0f, 0, 1), 0, {0, 1}}});
   Pose p = play(Motion::blend1D("Outer", {{hold(1.0f, 0, 1), 0.0f}, {inner, 1.0f}}));
   EXPECT_NEAR(p.bones[size_t(hips)].position.y, 0.5f * 1.0f + 0.5f * 3.0f, 1e-5f);
   runtime->setFloat("Y", 0.5f);

@@ -33,8 +33,8 @@ TEST(Skeleton, ForwardKinematicsChainsParentTransforms) {
 
   EXPECT_EQ(s.findBone("Tip"), 2);
   EXPECT_EQ(s.findBone("Nope"), -1);
-  EXPECT_EQ(s.addBone("Tip", 0), -1);       // name taken
-  EXPECT_EQ(s.addBone("Orphan", 7), -1);    // no such parent
+  EXPECT_EQ(s.addBone("Tip", 0), -1);     // name taken
+  EXPECT_EQ(s.addBone("Orphan", 7), -1);  // no such parent
   EXPECT_EQ(s.addBone("Orphan", "Nope"), -1);
   EXPECT_EQ(s.boneCount(), 3);
 }
@@ -77,13 +77,12 @@ TEST_F(ClipSampling, LoopingWrapsAndSinglePlayClamps) {
     bool loop;
     float t, sameAs;
   };
-  const Case cases[] = {{true, 2.5f, 0.5f}, {true, 5.0f, 1.0f}, {true, -0.5f, 1.5f},
+  const Case cases[] = {{true, 2.5f, 0.5f},  {true, 5.0f, 1.0f},   {true, -0.5f, 1.5f},
                         {false, 2.5f, 2.0f}, {false, -1.0f, 0.0f}, {false, 1.5f, 1.5f}};
   for (const Case& c : cases) {
     clip.setLooping(c.loop);
     const Pose a = at(c.t), b = at(c.sameAs);
-    EXPECT_TRUE(quatNear(a.bones[size_t(spine)].rotation, b.bones[size_t(spine)].rotation))
-        << c.loop << " " << c.t;
+    EXPECT_TRUE(quatNear(a.bones[size_t(spine)].rotation, b.bones[size_t(spine)].rotation)) << c.loop << " " << c.t;
     EXPECT_TRUE(vecNear(a.bones[1].position, b.bones[1].position)) << c.loop << " " << c.t;
   }
   clip.setLooping(true);

@@ -29,7 +29,7 @@ void expectRotationsMatchPositions(const TwoBoneIKResult& r, const char* what) {
 }
 
 TEST(TwoBoneIK, ReachesReachableGoalsExactlyAndBendsTowardThePole) {
-  const glm::vec3 goals[] = {{0.2f, -0.2f, 0.1f}, {0, 0, 0.4f},    {-0.3f, 0.1f, 0.2f},
+  const glm::vec3 goals[] = {{0.2f, -0.2f, 0.1f}, {0, 0, 0.4f},     {-0.3f, 0.1f, 0.2f},
                              {0.1f, -0.5f, 0},    {0, 0.1f, 0.06f}, {0, -0.3f, 0.25f}};
   for (const glm::vec3& goal : goals) {
     const TwoBoneIKResult r = twoBoneIK(kRoot, kMid, kEnd, goal, kPole, 1.0f);
@@ -110,7 +110,12 @@ TEST(IKGoals, WeightsAreClampedWhenStored) {
   struct Case {
     float in, stored;
   };
-  const Case cases[] = {{-1, 0}, {0, 0}, {0.3f, 0.3f}, {1, 1}, {7, 1}, {std::numeric_limits<float>::quiet_NaN(), 0},
+  const Case cases[] = {{-1, 0},
+                        {0, 0},
+                        {0.3f, 0.3f},
+                        {1, 1},
+                        {7, 1},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
                         {std::numeric_limits<float>::infinity(), 1}};
   for (const Case& c : cases) {
     IKGoals g;

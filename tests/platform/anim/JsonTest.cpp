@@ -30,7 +30,8 @@ TEST(ClipJson, LoadsAFileWithPositionAndRotationTracks) {
   EXPECT_TRUE(quatNear(p.bones[size_t(skeleton->findBone("Spine"))].rotation, quatFromEulerDegrees({5, 0, 0})));
   EXPECT_TRUE(vecNear(p.bones[size_t(skeleton->findBone("Hips"))].position, {0, 0.98f, 0}));
   clip.sample(0.25f, p);
-  EXPECT_TRUE(quatNear(p.bones[size_t(skeleton->findBone("Spine"))].rotation, quatFromEulerDegrees({2.5f, 0, 0}), 0.05f));
+  EXPECT_TRUE(
+      quatNear(p.bones[size_t(skeleton->findBone("Spine"))].rotation, quatFromEulerDegrees({2.5f, 0, 0}), 0.05f));
 }
 
 TEST(ClipJson, DefaultsLengthToTheLastKeyAndAcceptsInlineText) {
@@ -139,7 +140,8 @@ TEST(AnimJson, MalformedInputGivesAClearLoggedError) {
       {"no states", Case::Controller, "{}", "test.json: states: missing"},
       {"parameter type", Case::Controller, R"({"parameters": [{"name": "A", "type": "double"}], "states": []})",
        "test.json: parameters[0].type: unknown type 'double'"},
-      {"unknown state", Case::Controller, R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
+      {"unknown state", Case::Controller,
+       R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
        "test.json: transition 0 (A -> B): no state 'B'"},
       {"condition parameter", Case::Controller,
        R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Go"}]}]})",

@@ -129,7 +129,7 @@ TEST(AnimationRecorder, FindsFramesByTimeAndInterpolatesPoses) {
     const char* state;
     float x, yaw;
   };
-  const Case cases[] = {{-1, "A", 0, 0}, {0, "A", 0, 0}, {0.25f, "A", 0.5f, 5}, {0.5f, "A", 1, 10},
+  const Case cases[] = {{-1, "A", 0, 0},       {0, "A", 0, 0},     {0.25f, "A", 0.5f, 5}, {0.5f, "A", 1, 10},
                         {1.4f, "B", 2.8f, 28}, {1.5f, "B", 3, 30}, {9, "B", 3, 30}};
   std::vector<BoneTransform> out;
   for (const Case& c : cases) {

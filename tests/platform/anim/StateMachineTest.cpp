@@ -390,7 +390,8 @@ TEST(ControllerValidation, ReportsTheFirstProblem) {
        "no state 'Q'"},
       {"never fires", [](AnimatorController& c) { c.addTransition({.from = "A", .to = "B"}); },
        "needs a condition or an exit time"},
-      {"unknown parameter", [](AnimatorController& c) { c.addTransition({.from = "A", .to = "B", .conditions = {{"Nope"}}}); },
+      {"unknown parameter",
+       [](AnimatorController& c) { c.addTransition({.from = "A", .to = "B", .conditions = {{"Nope"}}}); },
        "no parameter 'Nope'"},
       {"mode for type",
        [](AnimatorController& c) {
@@ -398,13 +399,20 @@ TEST(ControllerValidation, ReportsTheFirstProblem) {
        },
        "'equals' does not apply to float parameter 'Speed'"},
       {"trigger ifNot",
-       [](AnimatorController& c) { c.addTransition({.from = "A", .to = "B", .conditions = {{"Go", ConditionMode::IfNot}}}); },
+       [](AnimatorController& c) {
+         c.addTransition({.from = "A", .to = "B", .conditions = {{"Go", ConditionMode::IfNot}}});
+       },
        "'ifNot' does not apply to trigger parameter 'Go'"},
       {"default state", [](AnimatorController& c) { c.setDefaultState("Z"); }, "default state 'Z' does not exist"},
       {"blend parameter",
-       [&](AnimatorController& c) { c.addState({"T", Motion::blend1D("Missing", {{clip, 0}})}); },
+       [&](AnimatorController& c) {
+         c.addState({"T", Motion::blend1D("Missing", {{clip, 0}})});
+       },
        "state 'T' motion: blend parameter 'Missing' does not exist"},
-      {"blend parameter type", [&](AnimatorController& c) { c.addState({"T", Motion::blend1D("Go", {{clip, 0}})}); },
+      {"blend parameter type",
+       [&](AnimatorController& c) {
+         c.addState({"T", Motion::blend1D("Go", {{clip, 0}})});
+       },
        "blend parameter 'Go' must be a float"},
   };
   for (const Case& k : cases) {
@@ -435,7 +443,8 @@ TEST(ControllerValidation, ARuntimeRefusesAnUnusableController) {
   AnimatorRuntime r(test::humanoid());
   log::Capture capture;
   r.setController(c);
-  EXPECT_TRUE(test::logged(capture, log::Level::Error, "AnimatorRuntime: controller not usable: transition 0 (A -> Missing)"));
+  EXPECT_TRUE(
+      test::logged(capture, log::Level::Error, "AnimatorRuntime: controller not usable: transition 0 (A -> Missing)"));
   EXPECT_EQ(r.currentStateName(), "");
   r.update(0.1f);  // harmless
 }

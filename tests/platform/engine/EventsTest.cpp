@@ -45,7 +45,7 @@ TEST_F(EventsTest, RemoveMatchesObjectAndMethodAndIgnoresStrangers) {
   Listener a{"a"}, b{"b"};
   ev.add(&a, &Listener::on);
   ev.add(&a, &Listener::other);
-  ev.remove(&b, &Listener::on);      // never added
+  ev.remove(&b, &Listener::on);  // never added
   ev.remove(&a, &Listener::other);
   ev.raise(3);
   EXPECT_EQ(calls, (std::vector<std::string>{"a:3"}));
@@ -65,7 +65,9 @@ TEST_F(EventsTest, CallbackRemovingItselfOrAddingDuringRaiseAffectsTheNextRaise)
 }
 
 std::vector<std::string> traced;
-void tracer(std::string_view name, std::string_view args) { traced.push_back(std::string(name) + " " + std::string(args)); }
+void tracer(std::string_view name, std::string_view args) {
+  traced.push_back(std::string(name) + " " + std::string(args));
+}
 
 TEST_F(EventsTest, TracerSeesNameAndArgumentsAsJson) {
   StaticEvent<bool, float, int> ev("Goal.Finish");

@@ -42,15 +42,16 @@ TEST_F(EngineTest, OneFrameRunsInTheDocumentedOrder) {
   engine().loadSceneNow("S");
   frames(2);
   engine().removeSystem(&spy);
-  EXPECT_THAT(journal(), ElementsAre(
-      // scene build wakes everything
-      "a.awake", "a.onEnable",
-      // frame 1: start before the first update of any kind
-      "sys.beginFrame", "a.start", "a.fixedUpdate", "sys.physics", "a.update", "invoke", "sys.animate",
-      "sys.tween", "a.lateUpdate", "sys.render", "sys.endOfFrame",
-      // frame 2
-      "sys.beginFrame", "a.fixedUpdate", "sys.physics", "a.update", "routine.nextFrame", "sys.animate",
-      "sys.tween", "a.lateUpdate", "sys.render", "routine.endOfFrame", "sys.endOfFrame"));
+  EXPECT_THAT(journal(),
+              ElementsAre(
+                  // scene build wakes everything
+                  "a.awake", "a.onEnable",
+                  // frame 1: start before the first update of any kind
+                  "sys.beginFrame", "a.start", "a.fixedUpdate", "sys.physics", "a.update", "invoke", "sys.animate",
+                  "sys.tween", "a.lateUpdate", "sys.render", "sys.endOfFrame",
+                  // frame 2
+                  "sys.beginFrame", "a.fixedUpdate", "sys.physics", "a.update", "routine.nextFrame", "sys.animate",
+                  "sys.tween", "a.lateUpdate", "sys.render", "routine.endOfFrame", "sys.endOfFrame"));
 }
 
 TEST_F(EngineTest, BuilderWiresEverythingBeforeAnyAwake) {
@@ -94,8 +95,8 @@ TEST_F(EngineTest, InactiveObjectsWakeWhenActivatedAndDisableEnableFollowsTheFla
   frames(1);
   r->setEnabled(true);
   go->setActive(false);
-  EXPECT_THAT(journal(), ElementsAre("g.awake", "g.onEnable", "g.start", "g.fixedUpdate", "g.update",
-                                     "g.lateUpdate", "g.onDisable", "g.onEnable", "g.onDisable"));
+  EXPECT_THAT(journal(), ElementsAre("g.awake", "g.onEnable", "g.start", "g.fixedUpdate", "g.update", "g.lateUpdate",
+                                     "g.onDisable", "g.onEnable", "g.onDisable"));
 }
 
 TEST_F(EngineTest, ChildFollowsParentActivity) {

@@ -147,8 +147,8 @@ TEST_F(ContactTest, DestroyingObjectsInsideTheCallbackIsSafe) {
   int calls = 0;  // the Meddler dies with the ball
   m->onHit = [&](const Collision& c) {
     ++calls;
-    destroy(c.gameObject);               // the wall, before it hears of the hit
-    destroy(&k.ball->gameObject());      // and the ball itself
+    destroy(c.gameObject);           // the wall, before it hears of the hit
+    destroy(&k.ball->gameObject());  // and the ball itself
   };
   const size_t before = PhysicsSystem::instance().bodyCount();
   steps(100);

@@ -77,7 +77,7 @@ TEST_F(MaterialTest, AHorizontalKickFliesLandsAndRunsOn) {
   EXPECT_LT(landedAt, 10.6f);
   EXPECT_GT(lowest, kBallRadius - 0.04f);  // never sinks into the turf
   EXPECT_GT(rb->position().z, landedAt + 20.0f);
-  EXPECT_GT(rb->velocity().z, 5.0f);  // still going after three seconds
+  EXPECT_GT(rb->velocity().z, 5.0f);      // still going after three seconds
   EXPECT_GE(groundLog->hits.size(), 2u);  // it bounced
 }
 

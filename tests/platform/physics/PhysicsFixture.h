@@ -10,10 +10,10 @@
 
 namespace tc::test {
 
-constexpr float kStep = 0.008f;        // seconds per physics step
-constexpr float kBallRadius = 0.16f;   // metres
-constexpr float kBallMass = 0.43f;     // kilograms
-constexpr float kPostRadius = 0.06f;   // metres
+constexpr float kStep = 0.008f;       // seconds per physics step
+constexpr float kBallRadius = 0.16f;  // metres
+constexpr float kBallMass = 0.43f;    // kilograms
+constexpr float kPostRadius = 0.06f;  // metres
 
 // Keeps every collision it hears of.
 class CollisionLog : public Component {

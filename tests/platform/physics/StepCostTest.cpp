@@ -107,8 +107,7 @@ TEST_F(PhysicsTest, DISABLED_StepCostOfAFreeKickScene) {
   const double stepUs = std::chrono::duration<double, std::micro>(inPhysics).count() / n;
   std::printf("bodies %zu: %.2f us per physics step, %.2f us per one-step frame with 20 animated bones\n",
               sys.bodyCount(), stepUs, frameUs);
-  std::printf("a 4 s kick (500 steps) takes %.2f ms: %.0fx real time\n", frameUs * 500 / 1000,
-              4.0e6 / (frameUs * 500));
+  std::printf("a 4 s kick (500 steps) takes %.2f ms: %.0fx real time\n", frameUs * 500 / 1000, 4.0e6 / (frameUs * 500));
 }
 
 }  // namespace

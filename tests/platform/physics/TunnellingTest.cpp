@@ -37,9 +37,15 @@ TEST_P(TunnellingTest, AFastBallNeverPassesThroughAThinPost) {
   post->setTag("Obstacle");
   post->transform().setPosition({0, 1.22f, 0});
   switch (s.post) {
-    case Post::Cylinder: post->addComponent<CylinderCollider>(kPostRadius, 2.44f, 1); break;
-    case Post::Capsule: post->addComponent<CapsuleCollider>(kPostRadius, 2.44f, 1); break;
-    case Post::Box: post->addComponent<BoxCollider>(glm::vec3(2 * kPostRadius, 2.44f, 2 * kPostRadius)); break;
+    case Post::Cylinder:
+      post->addComponent<CylinderCollider>(kPostRadius, 2.44f, 1);
+      break;
+    case Post::Capsule:
+      post->addComponent<CapsuleCollider>(kPostRadius, 2.44f, 1);
+      break;
+    case Post::Box:
+      post->addComponent<BoxCollider>(glm::vec3(2 * kPostRadius, 2.44f, 2 * kPostRadius));
+      break;
   }
   post->getComponent<Collider>()->setMaterial(PhysicsMaterial::goalFrame());
   Rigidbody* rb = ball({s.offset, 1.0f, -6.0f});

@@ -10,7 +10,8 @@ struct Pose {
 };
 
 TEST_F(RenderTest, RayThroughTheScreenCentreIsTheCameraForward) {
-  const Pose poses[] = {{{0, 0, 0}, {0, 0, 1}}, {{0, 1.8f, -25}, {0, 1, 0}}, {{3, 2, 1}, {-4, 0, 9}}, {{0, 10, 0}, {1, 0, 0.5f}}};
+  const Pose poses[] = {
+      {{0, 0, 0}, {0, 0, 1}}, {{0, 1.8f, -25}, {0, 1, 0}}, {{3, 2, 1}, {-4, 0, 9}}, {{0, 10, 0}, {1, 0, 0.5f}}};
   for (bool ortho : {false, true})
     for (const Pose& p : poses) {
       SCOPED_TRACE(testing::Message() << "ortho " << ortho << " from " << p.position.x << "," << p.position.y << ","

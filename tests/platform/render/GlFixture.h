@@ -40,8 +40,7 @@ class GlTest : public RenderTest {
     RenderTest::TearDown();  // objects and their GL copies go while the renderer lives
     renderer.reset();
     // Shaders that do not build, or a target the driver refuses, say so in the log.
-    for (const auto& line : capture->lines())
-      EXPECT_NE(line.level, log::Level::Error) << line.text;
+    for (const auto& line : capture->lines()) EXPECT_NE(line.level, log::Level::Error) << line.text;
     for (const auto& line : capture->lines()) EXPECT_NE(line.level, log::Level::Warning) << line.text;
     capture.reset();
   }

@@ -192,7 +192,7 @@ TEST_P(GlRenderTest, StatsCountWhatWasDrawnAndSkipWhatIsOutOfView) {
   auto m = unlit({1, 0, 0, 1});
   addMesh(box, m, {0, 0, 5});
   addMesh(box, m, {1, 0, 6});
-  addMesh(box, m, {0, 0, -5});  // behind the camera
+  addMesh(box, m, {0, 0, -5});              // behind the camera
   addMesh(Mesh::sphere(), m, {0, 0, 600});  // past the far plane
   auto* hidden = addMesh(box, m, {-1, 0, 5});
   hidden->gameObject().setActive(false);

@@ -57,7 +57,8 @@ TEST_F(RenderTest, PrimitiveTrianglesAreClockwiseFromOutside) {
     const Mesh& m = *s.mesh;
     const glm::vec3 centre = m.bounds().center();
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-      const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+      const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                      c = m.positions[m.indices[i + 2]];
       // Clockwise seen from the front in our left-handed world: (b - a) x (c - a) points out.
       const glm::vec3 face = glm::cross(b - a, c - a);
       ASSERT_GT(glm::length(face), 0) << "degenerate triangle " << i / 3;
@@ -117,9 +118,22 @@ TEST_F(RenderTest, RendererBoundsAreTheWorldBoxUnderTheTransform) {
       {"moved", {0, 0, 0}, {0, 0, 0}, {3, 2, 1}, {0, 0, 0}, {1, 1, 1}, {2, 1.5f, 0.75f}, {4, 2.5f, 1.25f}},
       {"scaled", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {2, 3, 4}, {-2, -1.5f, -1}, {2, 1.5f, 1}},
       {"yaw 90", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {-0.25f, -0.5f, -1}, {0.25f, 0.5f, 1}},
-      {"yaw 45 grows the box", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 45, 0}, {1, 1, 1},
-       {-1.25f / std::sqrt(2.0f), -0.5f, -1.25f / std::sqrt(2.0f)}, {1.25f / std::sqrt(2.0f), 0.5f, 1.25f / std::sqrt(2.0f)}},
-      {"parent turned and moved", {0, 0, 10}, {0, 90, 0}, {1, 0, 0}, {0, 0, 0}, {1, 2, 1}, {-0.25f, -1, 8}, {0.25f, 1, 10}},
+      {"yaw 45 grows the box",
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 45, 0},
+       {1, 1, 1},
+       {-1.25f / std::sqrt(2.0f), -0.5f, -1.25f / std::sqrt(2.0f)},
+       {1.25f / std::sqrt(2.0f), 0.5f, 1.25f / std::sqrt(2.0f)}},
+      {"parent turned and moved",
+       {0, 0, 10},
+       {0, 90, 0},
+       {1, 0, 0},
+       {0, 0, 0},
+       {1, 2, 1},
+       {-0.25f, -1, 8},
+       {0.25f, 1, 10}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

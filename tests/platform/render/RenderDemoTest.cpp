@@ -97,7 +97,8 @@ TEST_F(RenderDemo, PitchWithGoalBoxesShadowsFogAndGlass) {
   // Red on +x (must show on the right), blue on -x, a ball, a capsule "player", a cone.
   auto* red = addMesh(Mesh::box(glm::vec3(1.5f)), Material::create("Diffuse", {0.9f, 0.15f, 0.1f, 1}), {7, 0.75f, -6});
   red->castShadows = true;
-  auto* blue = addMesh(Mesh::box(glm::vec3(1.5f)), Material::create("Diffuse", {0.15f, 0.3f, 0.9f, 1}), {-7, 0.75f, -6});
+  auto* blue =
+      addMesh(Mesh::box(glm::vec3(1.5f)), Material::create("Diffuse", {0.15f, 0.3f, 0.9f, 1}), {-7, 0.75f, -6});
   blue->castShadows = true;
   auto* ball = addMesh(Mesh::sphere(0.16f), Material::create("Diffuse", {1, 1, 1, 1}), {0, 0.16f, -14}, "Ball");
   ball->castShadows = true;
@@ -158,7 +159,8 @@ TEST_F(RenderDemo, DrawRateOfTenThousandLitTriangles) {
   auto m = Material::create("Diffuse", {0.9f, 0.9f, 0.9f, 1});
   std::vector<MeshRenderer*> balls;
   for (int i = 0; i < 25; ++i)
-    for (int j = 0; j < 5; ++j) balls.push_back(addMesh(sphere, m, {-12 + 1.0f * float(i), 0.5f, -2 + 2.0f * float(j)}));
+    for (int j = 0; j < 5; ++j)
+      balls.push_back(addMesh(sphere, m, {-12 + 1.0f * float(i), 0.5f, -2 + 2.0f * float(j)}));
   draw();
   const Renderer::Stats s = Renderer::stats();
   std::printf("lit triangles a frame: %d in %d draw calls\n", s.triangles, s.drawCalls);
@@ -167,8 +169,8 @@ TEST_F(RenderDemo, DrawRateOfTenThousandLitTriangles) {
   light->shadows = true;
   for (auto* b : balls) b->castShadows = true;
   draw();
-  std::printf("1280x720, all casting (%d shadow triangles): %.1f frames per second\n", Renderer::stats().shadowTriangles,
-              measure(3));
+  std::printf("1280x720, all casting (%d shadow triangles): %.1f frames per second\n",
+              Renderer::stats().shadowTriangles, measure(3));
   save("demo_rate.png");
 }
 

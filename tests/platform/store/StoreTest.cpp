@@ -162,9 +162,12 @@ TEST_F(StoreTest, ValuesRoundTripInMemoryAndOnDisk) {
   auto check = [&](const Settings& s, const char* when) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.key) + " " + when);
-      if (!c.isFloat) EXPECT_EQ(s.getInt(c.key), c.i);
-      else if (std::isnan(c.f)) EXPECT_TRUE(std::isnan(s.getFloat(c.key)));
-      else EXPECT_EQ(s.getFloat(c.key), c.f);
+      if (!c.isFloat)
+        EXPECT_EQ(s.getInt(c.key), c.i);
+      else if (std::isnan(c.f))
+        EXPECT_TRUE(std::isnan(s.getFloat(c.key)));
+      else
+        EXPECT_EQ(s.getFloat(c.key), c.f);
     }
   };
   {
@@ -537,7 +540,8 @@ TEST_F(StoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
       EXPECT_TRUE(warned(capture, {dbPath(), _dir + "/" + aside}));
       for (const char* suffix : {"-wal", "-shm"}) {
         const std::string live = dbPath() + suffix;
-        EXPECT_FALSE(fs::exists(live) && readFile(live) == kStale) << "a stale " << suffix << " was left for the new store";
+        EXPECT_FALSE(fs::exists(live) && readFile(live) == kStale)
+            << "a stale " << suffix << " was left for the new store";
       }
 
       s.setInt("volume", 9);

@@ -22,8 +22,8 @@ struct ScreenCase {
 };
 
 TEST_F(LayoutTest, AnchoredElementsFollowTheScreenScale) {
-  const ScreenCase cases[] = {{1280, 720, 1.0f}, {1920, 1080, 1.5f}, {2560, 1080, 1.5f}, {720, 1280, 1.0f},
-                              {1080, 1920, 1.5f}, {640, 360, 0.5f}};
+  const ScreenCase cases[] = {{1280, 720, 1.0f}, {1920, 1080, 1.5f}, {2560, 1080, 1.5f},
+                              {720, 1280, 1.0f}, {1080, 1920, 1.5f}, {640, 360, 0.5f}};
   Canvas* canvas = createCanvas("Canvas");
   // Top-left corner button, 20 units in, 56 units a side.
   RectTransform* corner = createElement("Corner", &canvas->gameObject());

@@ -101,7 +101,7 @@ TEST_F(MeshTest, SlicedImageKeepsItsCornersAndShrinksThemToFit) {
   } cases[] = {
       {1280, 720, {200, 100}, {0, 12, 188, 200}, {0, 12, 88, 100}},
       {1920, 1080, {200, 100}, {0, 18, 282, 300}, {0, 18, 132, 150}},  // corners scale with the screen
-      {1280, 720, {200, 16}, {0, 8, 192, 200}, {0, 8, 16}},           // too low: corners shrink together
+      {1280, 720, {200, 16}, {0, 8, 192, 200}, {0, 8, 16}},            // too low: corners shrink together
   };
   for (const Case& c : cases) {
     img->rectTransform()->sizeDelta = c.size;

@@ -132,18 +132,22 @@ TEST_F(WidgetTest, ConsumedFromPressThroughReleaseFrameOnly) {
     glm::vec2 p;
     bool consumed;
   } steps[] = {
-      {"press on the button", 0, {150, 130}, true},   {"drag off it", 1, {640, 360}, true},
-      {"release off it", 2, {640, 360}, true},        {"next frame", 3, {640, 360}, false},
-      {"press on the game", 0, {640, 360}, false},    {"drag over the button", 1, {150, 130}, false},
-      {"release over it", 2, {150, 130}, false},      {"press on the plain panel", 0, {1200, 650}, true},
-      {"release there", 2, {1200, 650}, true},        {"idle", 3, {1200, 650}, false},
+      {"press on the button", 0, {150, 130}, true}, {"drag off it", 1, {640, 360}, true},
+      {"release off it", 2, {640, 360}, true},      {"next frame", 3, {640, 360}, false},
+      {"press on the game", 0, {640, 360}, false},  {"drag over the button", 1, {150, 130}, false},
+      {"release over it", 2, {150, 130}, false},    {"press on the plain panel", 0, {1200, 650}, true},
+      {"release there", 2, {1200, 650}, true},      {"idle", 3, {1200, 650}, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    if (s.kind == 0) press(s.p);
-    else if (s.kind == 1) move(s.p);
-    else if (s.kind == 2) release(s.p);
-    else frame();
+    if (s.kind == 0)
+      press(s.p);
+    else if (s.kind == 1)
+      move(s.p);
+    else if (s.kind == 2)
+      release(s.p);
+    else
+      frame();
     EXPECT_EQ(pointerConsumed(), s.consumed);
   }
   EXPECT_EQ(clicks, 0);
