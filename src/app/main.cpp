@@ -14,6 +14,7 @@
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/loop/Loop.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
@@ -203,8 +204,11 @@ int main(int argc, char** argv) {
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
   const double fixedDt = o.dt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
-  for (long f = 0; frames < 0 || f < frames; ++f) {
-    if (window && !window->pollEvents()) break;
+  long f = 0;
+  bool ok = true;
+  tc::runMainLoop([&] {
+    if (frames >= 0 && f >= frames) return false;
+    if (window && !window->pollEvents()) return false;
     double dt = fixedDt;
     if (window && !o.dt) {
       auto now = std::chrono::steady_clock::now();
@@ -215,7 +219,10 @@ int main(int argc, char** argv) {
     engine.frame(float(dt));
     if (window) {
       const bool lastFrame = frames >= 0 && f == frames - 1;
-      if (lastFrame && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) return 1;
+      if (lastFrame && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) {
+        ok = false;
+        return false;
+      }
       window->swap();
       // Opening the sound device blocks for a while: do it once the first picture is up.
       // Sources already playing join in where they are.
@@ -226,7 +233,10 @@ int main(int argc, char** argv) {
         last = std::chrono::steady_clock::now();  // the wait is not game time
       }
     }
-  }
+    ++f;
+    return true;
+  });
+  if (!ok) return 1;
   engine.applicationQuit();
   engine.reset();  // scene objects go while the GL context is still there
   if (renderer) engine.removeSystem(renderer.get());

@@ -110,6 +110,8 @@ class AudioListener : public Component {
 class Audio {
  public:
   // Switches to SDL2_mixer. False (one info line, still silent) when no device opens.
+  // In a browser that has not seen a touch yet, the device opens at the first
+  // frame after one.
   static bool startDevice();
   // Back to the silent backend; playing sources go on without sound.
   static void stopDevice();
@@ -146,6 +148,7 @@ class AudioSystem : public System {
   std::vector<Ref<AudioSource>> _playing;
   std::unique_ptr<detail::AudioBackend> _backend;
   bool _device = false;
+  bool _deviceWaiting = false;  // for the page's first touch
   float _volume = 1;
   bool _paused = false;
 };

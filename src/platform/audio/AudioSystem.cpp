@@ -1,10 +1,27 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/log/Log.h"
 
 namespace tc {
+namespace {
+
+// Browsers let a page make sound only once the player has touched it.
+bool soundAllowed() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT({ return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; }) != 0;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
 
 AudioSystem& AudioSystem::instance() {
   // Never freed: sources still stop themselves during static destruction at exit.
@@ -17,6 +34,7 @@ AudioSystem::AudioSystem() : _backend(detail::makeSilentBackend()) {}
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::beginFrame() {
+  if (_deviceWaiting && soundAllowed()) Audio::startDevice();
   if (!_paused) {
     const double dt = std::max(0.0f, Time::unscaledDeltaTime());
     std::vector<AudioSource*> ended;
@@ -112,6 +130,12 @@ void AudioListener::setPaused(bool paused) {
 bool Audio::startDevice() {
   AudioSystem& a = AudioSystem::instance();
   if (a._device) return true;
+  if (!soundAllowed()) {
+    if (!a._deviceWaiting) log::info("Audio: the sound starts at the first touch");
+    a._deviceWaiting = true;
+    return false;
+  }
+  a._deviceWaiting = false;
   auto mixer = detail::openMixerBackend();
   if (!mixer) return false;
   a.setBackend(std::move(mixer), true);
@@ -120,6 +144,7 @@ bool Audio::startDevice() {
 
 void Audio::stopDevice() {
   AudioSystem& a = AudioSystem::instance();
+  a._deviceWaiting = false;
   if (a._device) a.setBackend(detail::makeSilentBackend(), false);
 }
 

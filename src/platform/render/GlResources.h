@@ -4,11 +4,10 @@
 // A Mesh or Texture holds its GL copy through a shared pointer; freeing one
 // queues its names, and the renderer deletes them at its next frame while its
 // context is current. Copies made under an earlier context are made anew.
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/Gl.h"
 #include "platform/render/Render.h"
 
 namespace tc::detail {

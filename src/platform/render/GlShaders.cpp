@@ -7,7 +7,7 @@
 namespace tc::detail {
 
 std::string shaderPrefix() {
-  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+  if (desktopGl()) return "#version 330 core\n";
   return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Our GLSL programs, written to the GLES 3.0 subset. Internal to the GL backend.
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "platform/render/Gl.h"
 
 namespace tc::detail {
 

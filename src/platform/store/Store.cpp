@@ -13,6 +13,10 @@
 #include <ctime>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/log/Log.h"
 
 namespace tc {
@@ -23,6 +27,15 @@ namespace fs = std::filesystem;
 enum Kind { kInt = 0, kFloat = 1 };  // the `kind` column
 
 Settings* gCurrent = nullptr;
+
+// In a browser the data folder is memory backed by the page's IndexedDB
+// (persist.js): a commit is kept once it is written there. Natively the
+// commit is already on disk.
+void persist() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM(Module.tcPersist());
+#endif
+}
 
 // Steps once and resets, so every path leaves the statement reusable.
 int run(sqlite3_stmt* stmt) {
@@ -245,6 +258,7 @@ void Settings::commit() {
   if (ok) {
     _pending.clear();
     _commitFailing = false;
+    persist();
     return;
   }
   std::string why = sqlite3_errmsg(_db);

@@ -1,12 +1,11 @@
 #pragma once
 // Draws UI triangles with one small GLSL program (GLES 3.0 subset), batched by
 // texture. Internal to the UI toolkit; used only inside the renderer's overlay.
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/Gl.h"
 #include "platform/ui/Ui.h"
 
 namespace tc::ui::detail {

@@ -1,13 +1,17 @@
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/scene/Scene.h"
 
 namespace tc {
@@ -18,6 +22,21 @@ struct Window::Impl {
   bool useMouse = true;
   bool paused = false;
   int fingers = 0;
+
+  void setPaused(bool p) {
+    if (p == paused) return;
+    paused = p;
+    Engine::get().applicationPause(p);
+  }
+
+#ifdef __EMSCRIPTEN__
+  // A hidden page gets no more animation frames, so the pause (and the settings
+  // commit that comes with it) runs here, in the page's own event, not in a frame.
+  static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* impl) {
+    static_cast<Impl*>(impl)->setPaused(e->hidden);
+    return EM_FALSE;
+  }
+#endif
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& o) {
@@ -25,9 +44,17 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     log::error(std::string("Cannot start video: ") + SDL_GetError());
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 on the page's canvas, which the page's style sizes: the window follows
+  // it and its device pixel ratio (SDL resizes the drawing buffer to match).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.samples > 1 ? 1 : 0);
@@ -51,16 +78,24 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
   }
   w->_impl->gl = SDL_GL_CreateContext(w->_impl->window);
   if (!w->_impl->gl) {
-    log::error(std::string("Cannot create a GL 3.3 core context: ") + SDL_GetError());
+    log::error(std::string("Cannot create a GL context: ") + SDL_GetError());
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser's animation callback paces the frames.
+  emscripten_set_visibilitychange_callback(w->_impl.get(), false, Impl::onVisibility);
+#else
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+#endif
   Input::setScreenSize(w->width(), w->height());
   return w;
 }
 
 Window::~Window() {
   if (!_impl) return;
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
   if (_impl->gl) SDL_GL_DeleteContext(_impl->gl);
   if (_impl->window) SDL_DestroyWindow(_impl->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -86,11 +121,7 @@ bool Window::pollEvents() {
   // Mouse coordinates are in window points; the game works in drawable pixels, y up.
   const float sx = float(width()) / float(winW), sy = float(height()) / float(winH);
   auto toScreen = [&](int x, int y) { return glm::vec2(float(x) * sx, float(height()) - float(y) * sy); };
-  auto setPaused = [&](bool paused) {
-    if (paused == _impl->paused) return;
-    _impl->paused = paused;
-    Engine::get().applicationPause(paused);
-  };
+  auto setPaused = [&](bool paused) { _impl->setPaused(paused); };
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
