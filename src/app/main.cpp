@@ -9,19 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
-#include "platform/tween/Tween.h"
-#include "platform/ui/Ui.h"
 #include "platform/window/Window.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace {
 
@@ -36,11 +33,11 @@ struct Options {
   std::string screenshot;
   std::string pointer;
   int width = 1280, height = 720;
-  scenes::SceneOptions sceneOptions;
+  scenes::PracticeDef practice;
 };
 
 void usage() {
-  std::puts(
+  std::printf(
       "usage: topcorner [options]\n"
       "  --headless          no window, no GPU, no sound device\n"
       "  --frames N          stop after N frames\n"
@@ -52,7 +49,7 @@ void usage() {
       "  --pointer FILE      pointer script driving the pointer\n"
       "  --screenshot FILE   write the last frame as PNG (window only)\n"
       "  --size WxH          screen size in pixels\n"
-      "  --stadium NAME      ground, street or beach\n"
+      "  --stadium NAME      %s\n"
       "  --ball N            ball skin 0..3\n"
       "  --wall              practice against the wall\n"
       "  --tuning            open the tuning panel at start\n"
@@ -61,7 +58,8 @@ void usage() {
       "  --ai-kicks          the computer kicks turn after turn (computer keeper)\n"
       "  --kit COUNTRY       the wall's kit: a country name such as Brazil, CoteDivoire\n"
       "                      or None (default: the stadium's own)\n"
-      "  --keeper-level N    practice keeper level 0..12");
+      "  --keeper-level N    practice keeper level 0..12\n",
+      scenes::stadiumNames().c_str());
 }
 
 [[noreturn]] void fail(const std::string& why) {
@@ -106,26 +104,27 @@ Options parse(int argc, char** argv) {
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
         fail("--size wants WxH, got " + v);
     } else if (a == "--stadium") {
-      o.sceneOptions.stadium = value();
-      if (o.sceneOptions.stadium != "ground" && o.sceneOptions.stadium != "street" && o.sceneOptions.stadium != "beach")
-        fail("--stadium wants ground, street or beach");
+      const std::string name = value();
+      o.practice.stadium = scenes::findStadium(name);
+      if (!o.practice.stadium) fail("--stadium wants " + scenes::stadiumNames());
     } else if (a == "--ball") {
-      o.sceneOptions.ball = int(number(value()));
-      if (o.sceneOptions.ball < 0 || o.sceneOptions.ball > 3) fail("--ball wants 0..3");
+      o.practice.ball = int(number(value()));
+      if (o.practice.ball < 0 || o.practice.ball > 3) fail("--ball wants 0..3");
     } else if (a == "--wall") {
-      o.sceneOptions.wall = true;
+      o.practice.wall = true;
     } else if (a == "--tuning") {
-      o.sceneOptions.tuning = true;
+      o.practice.tuning = true;
     } else if (a == "--keeper") {
-      o.sceneOptions.playerKeeps = true;
+      o.practice.playerKeeps = true;
     } else if (a == "--ai-kicks") {
-      o.sceneOptions.aiKicks = true;
+      o.practice.aiKicks = true;
     } else if (a == "--kit") {
-      o.sceneOptions.kit = value();
-      if (!scenes::kitCountry(o.sceneOptions.kit)) fail("--kit wants a country name, got " + o.sceneOptions.kit);
+      const std::string name = value();
+      o.practice.kit = scenes::kitCountry(name);
+      if (!o.practice.kit) fail("--kit wants a country name, got " + name);
     } else if (a == "--keeper-level") {
-      o.sceneOptions.keeperLevel = int(number(value()));
-      if (o.sceneOptions.keeperLevel < 0 || o.sceneOptions.keeperLevel > 12) fail("--keeper-level wants 0..12");
+      o.practice.keeperLevel = int(number(value()));
+      if (o.practice.keeperLevel < 0 || o.practice.keeperLevel > 12) fail("--keeper-level wants 0..12");
     } else if (a == "--help" || a == "-h") {
       usage();
       std::exit(0);
@@ -134,7 +133,7 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.dt && *o.dt <= 0) fail("--dt must be positive");
-  if (o.sceneOptions.playerKeeps && o.sceneOptions.aiKicks) fail("--keeper and --ai-kicks exclude each other");
+  if (o.practice.playerKeeps && o.practice.aiKicks) fail("--keeper and --ai-kicks exclude each other");
   return o;
 }
 
@@ -161,23 +160,13 @@ int main(int argc, char** argv) {
 
   tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
   tc::Settings::setCurrent(&settings);
-  tc::SettingsCommit storeCommit;
 
   tc::Engine& engine = tc::Engine::get();
   tc::PointerScript script;
-  if (!o.pointer.empty()) {
+  if (!o.pointer.empty())
     if (auto err = tc::PointerScript::load(o.pointer, script)) fail(*err);
-    engine.addSystem(&script);  // before the input system: it feeds what the latch reads
-  }
-  tc::InputSystem input;
-  engine.addSystem(&input);
-  // Animators that drive colliders step before the physics world does.
-  engine.addSystem(&tc::AnimatorSystem::instance());
-  engine.addSystem(&tc::PhysicsSystem::instance());
-  engine.addSystem(&tc::TweenSystem::instance());
-  engine.addSystem(&tc::AudioSystem::instance());
 
-  scenes::registerAll(o.sceneOptions);
+  scenes::registerAll(o.practice);
   if (!engine.hasScene(o.scene)) fail("no scene named " + o.scene);
 
   std::unique_ptr<tc::Window> window;
@@ -193,10 +182,12 @@ int main(int argc, char** argv) {
     window = tc::Window::open(wo);
     if (!window) return 1;
     renderer = std::make_unique<tc::Renderer>();
-    engine.addSystem(renderer.get());
   }
-  engine.addSystem(&storeCommit);
-  engine.addSystem(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
+  scenes::SystemsDef systemsDef;
+  if (!o.pointer.empty()) systemsDef.pointerScript = &script;
+  if (renderer) systemsDef.draw = {renderer.get()};
+  const std::vector<tc::System*> systems = scenes::gameSystems(systemsDef);
+  scenes::addSystems(systems);
 
   engine.loadSceneNow(o.scene);
 
@@ -229,7 +220,7 @@ int main(int argc, char** argv) {
   }
   engine.applicationQuit();
   engine.reset();  // scene objects go while the GL context is still there
-  if (renderer) engine.removeSystem(renderer.get());
+  scenes::removeSystems(systems);
   if (gEvents) std::fflush(gEvents);
   if (gEvents && gEvents != stdout) std::fclose(gEvents);
   return 0;
