@@ -34,8 +34,7 @@ bool samePath(const std::string& a, const std::string& b) {
 }
 
 void checkTogether(const Options& o) {
-  if (o.sceneOptions.playerKeeps && o.sceneOptions.aiKicks)
-    throw OptionError("--keeper and --ai-kicks exclude each other");
+  if (o.practice.playerKeeps && o.practice.aiKicks) throw OptionError("--keeper and --ai-kicks exclude each other");
   if (!o.screenshot.empty()) {
     if (o.headless) throw OptionError("--screenshot needs a window: it cannot be used with --headless");
     if (o.frames <= 0) throw OptionError("--screenshot needs --frames N with N of 1 or more: it saves the last frame");
@@ -79,19 +78,22 @@ double realNumber(std::string_view option, std::string_view text, double lo, dou
   return v;
 }
 
-const char* usageText() {
-  return "usage: topcorner [options]\n"
-         "  --headless          no window, no GPU, no sound device\n"
-         "  --frames N          stop after N frames, 0..1000000000\n"
-         "  --dt S              fixed frame time in seconds, 0.0001..1 (default 1/60 headless)\n"
-         "  --seed N            seed of the game's random source, a 64-bit whole number\n"
-         "  --data-dir DIR      where the settings store lives\n"
-         "  --scene NAME        first scene\n"
-         "  --events FILE       every static event raised, one JSON object a line (- for stdout)\n"
-         "  --pointer FILE      pointer script driving the pointer\n"
-         "  --screenshot FILE   write the last frame as PNG (window only, with --frames)\n"
-         "  --size WxH          screen size in pixels, each side 1..16384\n"
-         "  --stadium NAME      ground, street or beach\n"
+std::string usageText() {
+  return std::string(
+             "usage: topcorner [options]\n"
+             "  --headless          no window, no GPU, no sound device\n"
+             "  --frames N          stop after N frames, 0..1000000000\n"
+             "  --dt S              fixed frame time in seconds, 0.0001..1 (default 1/60 headless)\n"
+             "  --seed N            seed of the game's random source, a 64-bit whole number\n"
+             "  --data-dir DIR      where the settings store lives\n"
+             "  --scene NAME        first scene\n"
+             "  --events FILE       every static event raised, one JSON object a line (- for stdout)\n"
+             "  --pointer FILE      pointer script driving the pointer\n"
+             "  --screenshot FILE   write the last frame as PNG (window only, with --frames)\n"
+             "  --size WxH          screen size in pixels, each side 1..16384\n"
+             "  --stadium NAME      ") +
+         scenes::stadiumNames() +
+         "\n"
          "  --ball N            ball skin 0..3\n"
          "  --wall              practice against the wall\n"
          "  --tuning            open the tuning panel at start\n"
@@ -139,26 +141,26 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         o.width = wholeNumber(a, v.substr(0, x), 1, kMaxSide);
         o.height = wholeNumber(a, v.substr(x + 1), 1, kMaxSide);
       } else if (a == "--stadium") {
-        o.sceneOptions.stadium = value();
-        if (o.sceneOptions.stadium != "ground" && o.sceneOptions.stadium != "street" &&
-            o.sceneOptions.stadium != "beach")
-          throw OptionError("--stadium wants ground, street or beach, got " + tc::log::quote(o.sceneOptions.stadium));
+        const std::string_view name = value();
+        o.practice.stadium = scenes::findStadium(name);
+        if (!o.practice.stadium)
+          throw OptionError("--stadium wants " + scenes::stadiumNames() + ", got " + tc::log::quote(name));
       } else if (a == "--ball")
-        o.sceneOptions.ball = wholeNumber(a, value(), 0, 3);
+        o.practice.ball = wholeNumber(a, value(), 0, 3);
       else if (a == "--wall")
-        o.sceneOptions.wall = true;
+        o.practice.wall = true;
       else if (a == "--tuning")
-        o.sceneOptions.tuning = true;
+        o.practice.tuning = true;
       else if (a == "--keeper")
-        o.sceneOptions.playerKeeps = true;
+        o.practice.playerKeeps = true;
       else if (a == "--ai-kicks")
-        o.sceneOptions.aiKicks = true;
+        o.practice.aiKicks = true;
       else if (a == "--kit") {
-        o.sceneOptions.kit = value();
-        if (!scenes::kitCountry(o.sceneOptions.kit))
-          throw OptionError("--kit wants a country name, got " + tc::log::quote(o.sceneOptions.kit));
+        const std::string_view name = value();
+        o.practice.kit = scenes::kitCountry(name);
+        if (!o.practice.kit) throw OptionError("--kit wants a country name, got " + tc::log::quote(name));
       } else if (a == "--keeper-level")
-        o.sceneOptions.keeperLevel = wholeNumber(a, value(), 0, 12);
+        o.practice.keeperLevel = wholeNumber(a, value(), 0, 12);
       else if (a == "--help" || a == "-h") {
         p.help = true;
         return p;

@@ -24,7 +24,7 @@ struct Options {
   std::string screenshot;
   std::string pointer;
   int width = 1280, height = 720;
-  scenes::SceneOptions sceneOptions;
+  scenes::PracticeDef practice;
 };
 
 // The result of parsing: the options, or the error to print, or a request for the usage text.
@@ -36,7 +36,7 @@ struct Parsed {
 
 // args: the command line without the program name.
 Parsed parseOptions(const std::vector<std::string_view>& args);
-const char* usageText();
+std::string usageText();
 
 // Thrown by the value checks below; parseOptions turns it into Parsed::error.
 struct OptionError : std::runtime_error {

@@ -11,19 +11,16 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
-#include "platform/tween/Tween.h"
-#include "platform/ui/Ui.h"
 #include "platform/window/Window.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace {
 
@@ -57,7 +54,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   const app::Parsed parsed = app::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   if (parsed.help) {
-    std::puts(app::usageText());
+    std::puts(app::usageText().c_str());
     return 0;
   }
   if (!parsed.error.empty()) fail(parsed.error);
@@ -70,7 +67,7 @@ int main(int argc, char** argv) {
   if (!o.pointer.empty()) {
     if (auto err = tc::PointerScript::load(o.pointer, script)) fail(*err);
   }
-  scenes::registerAll(o.sceneOptions);
+  scenes::registerAll(o.practice);
   if (!engine.hasScene(o.scene)) fail("no scene named " + o.scene);
 
   std::unique_ptr<tc::Window> window;
@@ -92,27 +89,17 @@ int main(int argc, char** argv) {
 
   tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
   tc::Settings::setCurrent(&settings);
-  tc::SettingsCommit storeCommit;
 
-  // Phases run in this order; each system is taken out again before main's locals go.
-  tc::InputSystem input;
   std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
   if (window)
     renderer = std::make_unique<tc::Renderer>();
   else
     tc::Input::setScreenSize(o.width, o.height);
-  std::vector<tc::System*> systems;
-  if (!o.pointer.empty()) systems.push_back(&script);  // before the input system: it feeds what the latch reads
-  systems.push_back(&input);
-  // Animators that drive colliders step before the physics world does.
-  systems.push_back(&tc::AnimatorSystem::instance());
-  systems.push_back(&tc::PhysicsSystem::instance());
-  systems.push_back(&tc::TweenSystem::instance());
-  systems.push_back(&tc::AudioSystem::instance());
-  if (renderer) systems.push_back(renderer.get());
-  systems.push_back(&storeCommit);
-  systems.push_back(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
-  for (tc::System* s : systems) engine.addSystem(s);
+  scenes::SystemsDef systemsDef;
+  if (!o.pointer.empty()) systemsDef.pointerScript = &script;
+  if (renderer) systemsDef.draw = {renderer.get()};
+  const std::vector<tc::System*> systems = scenes::gameSystems(systemsDef);
+  scenes::addSystems(systems);
 
   engine.loadSceneNow(o.scene);
 
@@ -150,7 +137,7 @@ int main(int argc, char** argv) {
   // The one way out: the scene goes while the systems, the store and the GL context still live.
   engine.applicationQuit();
   engine.reset();
-  for (tc::System* s : systems) engine.removeSystem(s);
+  scenes::removeSystems(systems);
   if (!closeEvents(o.events)) status = 1;
   return status;
 }

@@ -23,9 +23,9 @@ TEST(OptionsTest, GoodValuesLandInTheirFields) {
   EXPECT_EQ(p.options.seed, UINT64_MAX);
   EXPECT_EQ(p.options.width, 800);
   EXPECT_EQ(p.options.height, 360);
-  EXPECT_EQ(p.options.sceneOptions.ball, 3);
-  EXPECT_EQ(p.options.sceneOptions.keeperLevel, 0);
-  EXPECT_EQ(p.options.sceneOptions.stadium, "beach");
+  EXPECT_EQ(p.options.practice.ball, 3);
+  EXPECT_EQ(p.options.practice.keeperLevel, 0);
+  EXPECT_EQ(p.options.practice.stadium->name, "beach");
   EXPECT_TRUE(parse({"--frames", "0", "--help", "--bogus"}).help);
 }
 

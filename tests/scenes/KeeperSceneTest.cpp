@@ -440,7 +440,7 @@ class KeeperScene : public SceneTest {
   }
   void onHit() { ++hits; }
   void loadAtLevel(int level) {
-    SceneOptions o;
+    PracticeDef o;
     o.keeperLevel = level;
     load("Practice", o);
   }
