@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/Pitch.h"
 #include "game/keeper/GoalKeeper.h"
 #include "game/kick/Shoot.h"
 #include "game/sound/SoundManager.h"
@@ -174,8 +175,8 @@ void GoalDetermine::setOverlaysEnabled(bool enabled) {
 
 void GoalDetermine::flashingHighScoreAreas() {
   setOverlaysEnabled(true);
-  onUpdateFlashing(50.0f / 255.0f);
-  tc::Tween::value(0.19607843f, 0, 1.5f,
+  onUpdateFlashing(pitch::kZoneFlashAlpha);
+  tc::Tween::value(pitch::kZoneFlashAlpha, 0, 1.5f,
                    [self = tc::Ref<GoalDetermine>(this)](float v) {
                      if (self) self->onUpdateFlashing(v);
                    })
