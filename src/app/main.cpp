@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "game/progress/Progress.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
@@ -35,6 +36,7 @@ struct Options {
   std::string events;
   std::string screenshot;
   std::string pointer;
+  int level = 0;  // the match scenes' level
   int width = 1280, height = 720;
   scenes::SceneOptions sceneOptions;
 };
@@ -61,7 +63,8 @@ void usage() {
       "  --ai-kicks          the computer kicks turn after turn (computer keeper)\n"
       "  --kit COUNTRY       the wall's kit: a country name such as Brazil, CoteDivoire\n"
       "                      or None (default: the stadium's own)\n"
-      "  --keeper-level N    practice keeper level 0..12");
+      "  --keeper-level N    practice keeper level 0..12\n"
+      "  --level N           SingleShoot and AI: the level to play, 0..14");
 }
 
 [[noreturn]] void fail(const std::string& why) {
@@ -126,6 +129,9 @@ Options parse(int argc, char** argv) {
     } else if (a == "--keeper-level") {
       o.sceneOptions.keeperLevel = int(number(value()));
       if (o.sceneOptions.keeperLevel < 0 || o.sceneOptions.keeperLevel > 12) fail("--keeper-level wants 0..12");
+    } else if (a == "--level") {
+      o.level = int(number(value()));
+      if (o.level < 0 || o.level > progress::kLastLevel) fail("--level wants 0..14");
     } else if (a == "--help" || a == "-h") {
       usage();
       std::exit(0);
@@ -198,6 +204,13 @@ int main(int argc, char** argv) {
   engine.addSystem(&storeCommit);
   engine.addSystem(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
 
+  // A match scene started here sees the choices the menu would have made.
+  MenuChoices::chooseStadium(o.sceneOptions.stadium == "street"  ? progress::Stadium::Street
+                             : o.sceneOptions.stadium == "beach" ? progress::Stadium::Beach
+                                                                 : progress::Stadium::Ground);
+  MenuChoices::single = o.scene == "SingleShoot";
+  MenuChoices::vsAI = o.scene == "AI";
+  (MenuChoices::vsAI ? MenuChoices::LevelNum2 : MenuChoices::LevelNum) = o.level;
   engine.loadSceneNow(o.scene);
 
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
