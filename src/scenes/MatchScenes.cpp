@@ -23,6 +23,7 @@
 #include "scenes/Levels.h"
 #include "scenes/MatchSet.h"
 #include "scenes/Scenes.h"
+#include "scenes/Stadiums.h"
 
 namespace scenes {
 namespace {
@@ -37,17 +38,7 @@ const glm::vec4 kHudBack = hexColor(0x111827C0);
 const glm::vec4 kSecondary = hexColor(0x4A5568FF);
 constexpr float kMarker = 38, kMarkerGap = 8;
 
-const char* stadiumName(progress::Stadium s) {
-  switch (s) {
-    case progress::Stadium::Street:
-      return "street";
-    case progress::Stadium::Beach:
-      return "beach";
-    case progress::Stadium::Ground:
-      break;
-  }
-  return "ground";
-}
+constexpr const char* kStadiumNames[] = {"ground", "street", "beach"};  // by progress::Stadium
 
 // Shows the keeper's hint while the player keeps goal.
 class KeeperHint : public tc::Component {
@@ -201,7 +192,7 @@ struct Built {
 
 Built buildSet(bool wallInScene) {
   MatchSetDef def;
-  def.stadium = stadiumName(MenuChoices::stadium().value_or(progress::Stadium::Ground));
+  def.stadium = &stadiumOf(MenuChoices::stadium().value_or(progress::Stadium::Ground));
   def.ball = progress::selectedBall();
   def.wall = wallInScene;
   Built b;
@@ -474,6 +465,17 @@ void buildDuel() {
 }
 
 }  // namespace
+
+progress::Stadium stadiumChoice(const Stadium& stadium) {
+  for (int i = 0; i < 3; ++i)
+    if (stadium.name == kStadiumNames[i]) return progress::Stadium(i);
+  return progress::Stadium::Ground;
+}
+
+const Stadium& stadiumOf(progress::Stadium choice) {
+  const Stadium* s = findStadium(kStadiumNames[int(choice)]);
+  return s ? *s : stadiums()[0];
+}
 
 void registerMatchScenes() {
   tc::Engine::get().registerScene("SingleShoot", buildSingleShoot);

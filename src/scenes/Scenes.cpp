@@ -15,7 +15,7 @@
 namespace scenes {
 namespace {
 
-void buildPractice(const SceneOptions& o) {
+void buildPractice(const PracticeDef& o) {
   // Practice opens straight from the command line, so it does what the menu
   // does when it starts: the master volume begins at full.
   progress::setVolume(1.0f);
@@ -26,8 +26,7 @@ void buildPractice(const SceneOptions& o) {
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
   for (tc::GameObject* go : tc::Engine::get().objects())
-    if (Wall* wall = go->getComponent<Wall>())
-      dressWall(*wall, o.kit.empty() ? set.wallKit : kitCountry(o.kit).value_or(Country::None));
+    if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, o.kit.value_or(set.wallKit));
 
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();
@@ -58,8 +57,8 @@ void dressWall(Wall& wall, Country country) {
   tc::Random::engine() = draws;
 }
 
-void registerAll(const SceneOptions& options) {
-  tc::Engine::get().registerScene("Practice", [options] { buildPractice(options); });
+void registerAll(const PracticeDef& practice) {
+  tc::Engine::get().registerScene("Practice", [practice] { buildPractice(practice); });
   registerMatchScenes();
 }
 

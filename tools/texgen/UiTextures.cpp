@@ -132,13 +132,14 @@ Canvas coin() {
   return c;
 }
 
-// Turn marks, white on clear (tinted at run time): a tick for a goal, a cross for a miss.
+// Turn marks, light grey on clear (tinted at run time), lit from the top: a tick
+// for a goal, a cross for a miss.
 Canvas markGoal() {
   Canvas c(64, 64, gray(1, 0));
   c.paint([&](float x, float y) {
     V2 p = centred(x, y, c);
     float d = std::min(sdSegment(p, {-17, 1}, {-5, -12}), sdSegment(p, {-5, -12}, {18, 14})) - 5.5f;
-    return gray(1, cover(d));
+    return gray(lerp(0.8f, 1.0f, y / 64), cover(d));
   });
   return c;
 }
@@ -148,7 +149,7 @@ Canvas markMiss() {
   c.paint([&](float x, float y) {
     V2 p = centred(x, y, c);
     float d = std::min(sdSegment(p, {-14, -14}, {14, 14}), sdSegment(p, {-14, 14}, {14, -14})) - 5.5f;
-    return gray(1, cover(d));
+    return gray(lerp(0.8f, 1.0f, y / 64), cover(d));
   });
   return c;
 }
