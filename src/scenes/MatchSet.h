@@ -19,9 +19,13 @@ class MeshRenderer;
 
 namespace scenes {
 
+struct Stadium;
+
+// What a match scene asks of the set. A scene builder fills it from its own
+// source (Practice: the command line; a match: the menu's choices).
 struct MatchSetDef {
-  std::string stadium = "ground";  // ground, street or beach
-  int ball = 0;                    // ball skin
+  const Stadium* stadium = nullptr;  // from the stadium registry; null: the bare pitch
+  int ball = 0;                      // ball skin
   bool keeper = true;
   bool wall = true;  // a wall pool in the scene (shown only when a turn asks)
 };

@@ -5,9 +5,9 @@
 #include "game/kick/ShootAI.h"
 #include "game/match/DemoGoalKeeper.h"
 #include "game/match/DemoShootAI.h"
+#include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/Store.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
 
@@ -25,10 +25,10 @@ Shoot* addShootAI(tc::GameObject& ball) {
   return ai;
 }
 
-void buildPractice(const SceneOptions& o) {
+void buildPractice(const PracticeDef& o) {
   // Practice opens straight from the command line, so it does what the menu
   // does when it starts: the master volume begins at full.
-  if (tc::Settings* settings = tc::Settings::current()) settings->setFloat("Volume", 1.0f);
+  progress::setVolume(1.0f);
   MatchSetDef def;
   def.stadium = o.stadium;
   def.ball = o.ball;
@@ -36,8 +36,7 @@ void buildPractice(const SceneOptions& o) {
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
   for (tc::GameObject* go : tc::Engine::get().objects())
-    if (Wall* wall = go->getComponent<Wall>())
-      dressWall(*wall, o.kit.empty() ? set.wallKit : kitCountry(o.kit).value_or(Country::None));
+    if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, o.kit.value_or(set.wallKit));
 
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();
@@ -68,8 +67,8 @@ void dressWall(Wall& wall, Country country) {
   tc::Random::engine() = draws;
 }
 
-void registerAll(const SceneOptions& options) {
-  tc::Engine::get().registerScene("Practice", [options] { buildPractice(options); });
+void registerAll(const PracticeDef& practice) {
+  tc::Engine::get().registerScene("Practice", [practice] { buildPractice(practice); });
 }
 
 }  // namespace scenes
