@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scenes/Scenes.h"
+#include "scenes/ServiceManagers.h"
 
 namespace app {
 
@@ -25,6 +26,7 @@ struct Options {
   std::string pointer;
   int width = 1280, height = 720;
   scenes::PracticeDef practice;
+  scenes::ServicesDef services;
 };
 
 // The result of parsing: the options, or the error to print, or a request for the usage text.

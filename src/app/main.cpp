@@ -20,6 +20,7 @@
 #include "platform/store/Store.h"
 #include "platform/window/Window.h"
 #include "scenes/Scenes.h"
+#include "scenes/ServiceManagers.h"
 #include "scenes/Systems.h"
 
 namespace {
@@ -87,8 +88,10 @@ int main(int argc, char** argv) {
     tc::setEventTracer(traceEvent);
   }
 
-  tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
+  const std::string dataDir = o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir;
+  tc::Settings settings(dataDir);
   tc::Settings::setCurrent(&settings);
+  scenes::ServiceRun services(o.services, dataDir);
 
   std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
   if (window)
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   const std::vector<tc::System*> systems = scenes::gameSystems(systemsDef);
   scenes::addSystems(systems);
 
+  scenes::createServiceManagers();
   engine.loadSceneNow(o.scene);
 
   int status = 0;
