@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "game/progress/Progress.h"
 #include "platform/log/Log.h"
 
 namespace app {
@@ -113,7 +114,9 @@ std::string usageText() {
          "  --ad-latency S      seconds a house ad takes to load, 0..30\n"
          "  --ad-fill F         share of ad loads that fill, 0..1\n"
          "  --ad-cap S          seconds between full-screen ads, 0..3600\n"
-         "  --anr-threshold S   seconds of a stalled main loop before it is reported, 0.1..600";
+         "  --anr-threshold S   seconds of a stalled main loop before it is reported, 0.1..600\n"
+
+         "  --level N           SingleShoot and AI: the level to play, 0..14";
 }
 
 namespace {
@@ -205,6 +208,8 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         o.services.adCap = realNumber(a, value(), 0, 3600);
       else if (a == "--anr-threshold")
         o.services.anrThreshold = realNumber(a, value(), 0.1, 600);
+      else if (a == "--level")
+        o.level = wholeNumber(a, value(), 0, progress::kLastLevel);
       else if (a == "--help" || a == "-h") {
         p.help = true;
         return p;

@@ -52,5 +52,7 @@ struct MatchSet {
 // Builds the set; `shoot` is the kick controller (a Shoot or a ShootAI) added to
 // the ball before anything else is wired.
 MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball));
+// The kick controller of every scene: the swipe kick that the computer can take too.
+Shoot* addShootAI(tc::GameObject& ball);
 
 }  // namespace scenes
