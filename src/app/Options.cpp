@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "game/progress/Progress.h"
 #include "platform/log/Log.h"
 
 namespace app {
@@ -102,7 +103,8 @@ std::string usageText() {
          "  --ai-kicks          the computer kicks turn after turn (computer keeper)\n"
          "  --kit COUNTRY       the wall's kit: a country name such as Brazil, CoteDivoire\n"
          "                      or None (default: the stadium's own)\n"
-         "  --keeper-level N    practice keeper level 0..12";
+         "  --keeper-level N    practice keeper level 0..12\n"
+         "  --level N           SingleShoot and AI: the level to play, 0..14";
 }
 
 Parsed parseOptions(const std::vector<std::string_view>& args) {
@@ -161,6 +163,8 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         if (!o.practice.kit) throw OptionError("--kit wants a country name, got " + tc::log::quote(name));
       } else if (a == "--keeper-level")
         o.practice.keeperLevel = wholeNumber(a, value(), 0, 12);
+      else if (a == "--level")
+        o.level = wholeNumber(a, value(), 0, progress::kLastLevel);
       else if (a == "--help" || a == "-h") {
         p.help = true;
         return p;

@@ -24,6 +24,7 @@ struct Options {
   std::string screenshot;
   std::string pointer;
   int width = 1280, height = 720;
+  int level = 0;  // SingleShoot and AI: the level to play
   scenes::PracticeDef practice;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "game/progress/Progress.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
@@ -19,6 +20,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
 #include "platform/window/Window.h"
+#include "scenes/MatchScenes.h"
 #include "scenes/Scenes.h"
 #include "scenes/Systems.h"
 
@@ -101,6 +103,11 @@ int main(int argc, char** argv) {
   const std::vector<tc::System*> systems = scenes::gameSystems(systemsDef);
   scenes::addSystems(systems);
 
+  // A match scene started here sees the choices the menu would have made.
+  if (o.practice.stadium) MenuChoices::chooseStadium(scenes::stadiumChoice(*o.practice.stadium));
+  MenuChoices::single = o.scene == "SingleShoot";
+  MenuChoices::vsAI = o.scene == "AI";
+  (MenuChoices::vsAI ? MenuChoices::LevelNum2 : MenuChoices::LevelNum) = o.level;
   engine.loadSceneNow(o.scene);
 
   int status = 0;

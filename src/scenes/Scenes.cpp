@@ -8,22 +8,12 @@
 #include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
+#include "scenes/MatchScenes.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
 
 namespace scenes {
 namespace {
-
-Shoot* addShootAI(tc::GameObject& ball) {
-  ball.addComponent<MyMultiSelection>();
-  auto* ai = ball.addComponent<ShootAI>();
-  // Room to bend outward past the aimed-at post, as a share of 3.5 m, by distance
-  // from 16.5 m (0) to 32 m (1). Wider room swings kicks at the post into it:
-  // at difficulty and curve level 1, 0.35..1 put 53 % of the computer's kicks in,
-  // 0.2..0.5 puts 78 % in and still bends the path's middle 2.2 m on average.
-  ai->_animationCurve = tc::AnimationCurve::linear(0, 0.2f, 1, 0.5f);
-  return ai;
-}
 
 void buildPractice(const PracticeDef& o) {
   // Practice opens straight from the command line, so it does what the menu
@@ -69,6 +59,7 @@ void dressWall(Wall& wall, Country country) {
 
 void registerAll(const PracticeDef& practice) {
   tc::Engine::get().registerScene("Practice", [practice] { buildPractice(practice); });
+  registerMatchScenes();
 }
 
 }  // namespace scenes

@@ -502,6 +502,28 @@ class KeeperScene : public SceneTest {
   int hits = 0;
 };
 
+// Every turn places the keeper on the bisector of the ball's angle to the posts
+// and logs it, the first turn of the session included.
+TEST_F(KeeperScene, EveryTurnPlacesTheKeeperAndLogsItTheFirstIncluded) {
+  tc::log::Capture log;
+  auto placements = [&] {
+    return std::count_if(log.lines().begin(), log.lines().end(),
+                         [](const tc::log::Line& l) { return l.text.find("Place GK Pos") != std::string::npos; });
+  };
+  loadAtLevel(6);
+  ASSERT_TRUE(GoalKeeper::share);
+  EXPECT_GE(placements(), 1);
+  const glm::vec3 first = GoalKeeper::share->transform().position();
+  ASSERT_GT(std::abs(Shoot::share->transform().position().x), 0.5f);  // a spot off the middle
+  EXPECT_GT(std::abs(first.x), 0.05f) << "the keeper still stands at the goal's centre";
+  GoalKeeper::share->reset();  // the same ball places it in the same spot
+  EXPECT_NEAR(glm::distance(GoalKeeper::share->transform().position(), first), 0, 1e-4f);
+  const auto before = placements();
+  placeBall(-9, -24);
+  EXPECT_GT(placements(), before);
+  EXPECT_LT(GoalKeeper::share->transform().position().x, -0.05f);
+}
+
 TEST_F(KeeperScene, TheDriversLevelIsTheOneInForceAfterTheFirstFrame) {
   for (int level : {0, 1, 7, 12}) {
     SCOPED_TRACE(level);

@@ -182,16 +182,17 @@ TEST_F(PracticeTest, ThePlayerInGoalSeesTheBackViewAndTheComputerKicksEveryTurn)
   }
 }
 
-TEST_F(PracticeTest, InGoalAKickPendingFromAnEarlierTurnStillComes) {
+TEST_F(PracticeTest, InGoalANewTurnByButtonDropsTheEarlierTurnsKick) {
   PracticeDef o;
   o.playerKeeps = true;
   o.withKeeper = false;
   load("Practice", o);
   frames(60);  // 1 s into the first turn
   DemoShoot::share->Reset(true);
-  EXPECT_TRUE(untilKick(1));    // the first turn's kick, 1.5 s after it
-  EXPECT_TRUE(untilKick(1.5));  // and the second turn's
-  EXPECT_EQ(kicks, 2);
+  EXPECT_FALSE(untilKick(1));  // the first turn's kick would have come 0.5 s later
+  EXPECT_TRUE(untilKick(1));   // only the second turn's, 1.5 s after it
+  EXPECT_NEAR(kickTime - newTurnTime, 1.5, 0.05);
+  EXPECT_EQ(kicks, 1);
 }
 
 TEST_F(PracticeTest, AHeldFingerSideStepsThePlayersKeeperByScreenHalf) {

@@ -40,10 +40,10 @@ void KickFraming::lateUpdate() {
   const float a = cam->aspect();
   const float widthAspect = cam->keepWidthBelowAspect > 0 ? std::min(a, cam->keepWidthBelowAspect) : a;
   float tanHalf = 0;  // of the vertical view as set in fieldOfView
-  const glm::vec3 points[] = {{-pitch::kPostX, 0, 0},
-                              {pitch::kPostX, 0, 0},
-                              {-pitch::kPostX, pitch::kBarY, 0},
-                              {pitch::kPostX, pitch::kBarY, 0},
+  const glm::vec3 points[] = {{-pitch::kPostInnerX, 0, 0},
+                              {pitch::kPostInnerX, 0, 0},
+                              {-pitch::kPostInnerX, pitch::kBarHeight, 0},
+                              {pitch::kPostInnerX, pitch::kBarHeight, 0},
                               ball};
   for (const glm::vec3& p : points) {
     const glm::vec3 v(view * glm::vec4(p, 1));
