@@ -38,21 +38,25 @@ void KickFraming::lateUpdate() {
   // The narrowest vertical view that holds the mouth's corners and the ball.
   const glm::mat4 view = cam->viewMatrix();
   const float a = cam->aspect();
-  const float widthAspect = cam->keepWidthBelowAspect > 0 ? std::min(a, cam->keepWidthBelowAspect) : a;
+  // The aspect whose width the view keeps: the screen's, or a wider one on an upright phone.
+  const float widthAspect = std::max(a, cam->keepWidthBelowAspect);
   float tanHalf = 0;  // of the vertical view as set in fieldOfView
   const glm::vec3 points[] = {{-pitch::kPostInnerX, 0, 0},
                               {pitch::kPostInnerX, 0, 0},
                               {-pitch::kPostInnerX, pitch::kBarHeight, 0},
                               {pitch::kPostInnerX, pitch::kBarHeight, 0},
                               ball};
-  for (const glm::vec3& p : points) {
-    const glm::vec3 v(view * glm::vec4(p, 1));
+  glm::vec2 mouth[2];  // the posts' feet, in tangents of the view
+  for (int i = 0; i < 5; ++i) {
+    const glm::vec3 v(view * glm::vec4(points[i], 1));
     if (v.z <= 0.5f) return;  // behind or beside the camera: leave the view alone
+    if (i < 2) mouth[i] = {v.x / v.z, v.y / v.z};
     // Horizontal room comes from the width the camera keeps; vertical from the view as drawn.
     const float needH = std::abs(v.x / v.z) / _margin / widthAspect;
-    const float needV = std::abs(v.y / v.z) / _margin * (widthAspect / a);
+    const float needV = std::abs(v.y / v.z) / _margin * (a / widthAspect);
     tanHalf = std::max({tanHalf, needH, needV});
   }
+  tanHalf = std::max(tanHalf, glm::distance(mouth[0], mouth[1]) / (2 * _fill) / widthAspect);
   const float base = cameras->_currentFOV;
   const float framed = std::clamp(glm::degrees(2 * std::atan(tanHalf)), _minFOV, base);
   cam->fieldOfView = base + (framed - base) * tc::ease01(tc::Ease::EaseInOutQuad, _progress);
