@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scenes/Scenes.h"
+#include "scenes/ServiceManagers.h"
 
 namespace app {
 
@@ -26,6 +27,7 @@ struct Options {
   int width = 1280, height = 720;
   int level = 0;  // SingleShoot and AI: the level to play
   scenes::PracticeDef practice;
+  scenes::ServicesDef services;
 };
 
 // The result of parsing: the options, or the error to print, or a request for the usage text.

@@ -22,6 +22,7 @@
 #include "platform/window/Window.h"
 #include "scenes/MatchScenes.h"
 #include "scenes/Scenes.h"
+#include "scenes/ServiceManagers.h"
 #include "scenes/Systems.h"
 
 namespace {
@@ -89,8 +90,10 @@ int main(int argc, char** argv) {
     tc::setEventTracer(traceEvent);
   }
 
-  tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
+  const std::string dataDir = o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir;
+  tc::Settings settings(dataDir);
   tc::Settings::setCurrent(&settings);
+  scenes::ServiceRun services(o.services, dataDir);
 
   std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
   if (window)
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
   MenuChoices::single = o.scene == "SingleShoot";
   MenuChoices::vsAI = o.scene == "AI";
   (MenuChoices::vsAI ? MenuChoices::LevelNum2 : MenuChoices::LevelNum) = o.level;
+  scenes::createServiceManagers();
   engine.loadSceneNow(o.scene);
 
   int status = 0;

@@ -176,7 +176,7 @@ class Texture {
  private:
   friend void detail::bindTexture(const Texture&);
   void releasePixels() const;
-  int _width, _height;
+  mutable int _width, _height;           // a file that fails to decode becomes one transparent pixel
   mutable std::vector<uint8_t> _pixels;  // empty once released
   std::string _path;
   uint64_t _version = 1;
