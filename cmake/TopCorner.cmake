@@ -1,9 +1,21 @@
 # One static library per source folder; its sources are every .cpp below it.
+# A backend "<Name>Web.cpp" takes the place of "<Name>.cpp" in the web build,
+# and is left out of the native one.
 function(tc_library name dirs)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   set(srcs "")
   foreach(dir ${dirs})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    foreach(f ${found})
+      if(f MATCHES "Web\\.cpp$")
+        string(REGEX REPLACE "Web\\.cpp$" ".cpp" plain ${f})
+        if(EMSCRIPTEN)
+          list(REMOVE_ITEM found ${plain})
+        else()
+          list(REMOVE_ITEM found ${f})
+        endif()
+      endif()
+    endforeach()
     list(APPEND srcs ${found})
   endforeach()
   if(NOT srcs)

@@ -45,8 +45,10 @@ set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_LINK_LIBRARIES "${stb_
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 # GL is the browser's WebGL 2, linked by emscripten itself.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
-# One thread on the page: work that would go to a thread runs on the frame.
+# One thread on the page: work that would go to a thread runs on the frame,
+# and HTTP goes through the browser's fetch (HttpWorkerWeb.cpp), not cpp-httplib.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED GLOBAL)
 
 # The compiler's C++ library predates a few C++20 headers; cmake/web/include
 # fills them in. Exceptions are caught (data loaders report bad files).

@@ -1,6 +1,7 @@
 #include "game/match/MatchScreen.h"
 
 #include <algorithm>
+#include <array>
 
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"

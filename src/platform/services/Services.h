@@ -211,11 +211,17 @@ class Watchdog {
   explicit Watchdog(Options options);
   ~Watchdog();  // stops the thread
 
-  void start();  // the watching thread; again: nothing
+  // The watching thread; again: nothing. Where there are no threads (a web
+  // page) the loop looks at itself at every beat instead, so a stall is
+  // reported when the loop comes back from it.
+  void start();
   void stop();
-  bool running() const { return _thread.joinable(); }
+  bool running() const { return _thread.joinable() || _checksOnBeat; }
   // The main loop reached a step; `activity` is a literal naming what follows it.
   void heartbeat(const char* activity);
+  // A paused page gets no frames, which is no stall: checks made at beats wait
+  // for the resume, and the time starts again from it.
+  void applicationPause(bool paused);
   // One look at the loop; true when it reported a new stall. The thread calls
   // it every poll; tests call it with their own clock.
   bool check();
@@ -238,6 +244,8 @@ class Watchdog {
   std::atomic<bool> _stop{false};
   std::mutex _wakeMutex;
   std::thread _thread;
+  bool _checksOnBeat = false;
+  bool _asleep = false;  // paused, while checks are made at beats
 };
 
 // Beats the current watchdog at each step of the frame.
@@ -250,6 +258,7 @@ class WatchdogSystem : public System {
   void tween(float dt) override;
   void render() override;
   void endOfFrame() override;
+  void applicationPause(bool paused) override;
 };
 
 }  // namespace tc::services

@@ -26,27 +26,38 @@ Watchdog::Watchdog(Options options) : _options(std::move(options)) {
 Watchdog::~Watchdog() { stop(); }
 
 void Watchdog::start() {
-  if (_thread.joinable()) return;
+  if (running()) return;
   _stop = false;
   _lastBeat = _options.clock();
+#ifdef __EMSCRIPTEN__
+  _checksOnBeat = true;
+#else
   _thread = std::thread([this] {
     while (!_stop) {
       check();
       std::this_thread::sleep_for(std::chrono::duration<double>(_options.pollSeconds));
     }
   });
+#endif
 }
 
 void Watchdog::stop() {
   _stop = true;
+  _checksOnBeat = false;
   if (_thread.joinable()) _thread.join();
 }
 
 void Watchdog::heartbeat(const char* activity) {
+  if (_checksOnBeat && !_asleep) check();  // before the beat: a stall was the step that just ended
   _activity = activity;
   _lastBeat = _options.clock();
   if (activity == std::string_view("input and fixed updates")) ++_frame;
   ++_beats;
+}
+
+void Watchdog::applicationPause(bool paused) {
+  _asleep = paused;
+  if (!paused) _lastBeat = _options.clock();
 }
 
 bool Watchdog::check() {
@@ -87,9 +98,9 @@ void Watchdog::registerSupervisor(Options options) {
                                                       log::info("ANRSupervisor: freezing the main thread for a test");
                                                       std::this_thread::sleep_for(std::chrono::duration<double>(hold));
 #else
-                                                       log::info(
-                                                           "ANRSupervisor: the test freeze exists only in debug "
-                                                           "builds");
+                                                      log::info(
+                                                          "ANRSupervisor: the test freeze exists only in debug "
+                                                          "builds");
 #endif
                                                     }},
                                                });
@@ -112,5 +123,8 @@ void WatchdogSystem::animate(float) { beat("animation"); }
 void WatchdogSystem::tween(float) { beat("tweens and late updates"); }
 void WatchdogSystem::render() { beat("rendering"); }
 void WatchdogSystem::endOfFrame() { beat("between frames"); }
+void WatchdogSystem::applicationPause(bool paused) {
+  if (Watchdog* w = Watchdog::current()) w->applicationPause(paused);
+}
 
 }  // namespace tc::services
