@@ -5,9 +5,9 @@
 #include "game/kick/ShootAI.h"
 #include "game/match/DemoGoalKeeper.h"
 #include "game/match/DemoShootAI.h"
+#include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/Store.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
 
@@ -28,7 +28,7 @@ Shoot* addShootAI(tc::GameObject& ball) {
 void buildPractice(const SceneOptions& o) {
   // Practice opens straight from the command line, so it does what the menu
   // does when it starts: the master volume begins at full.
-  if (tc::Settings* settings = tc::Settings::current()) settings->setFloat("Volume", 1.0f);
+  progress::setVolume(1.0f);
   MatchSetDef def;
   def.stadium = o.stadium;
   def.ball = o.ball;
