@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/anim/Animator.h"
+#include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
@@ -31,7 +32,7 @@ struct Options {
   std::optional<double> dt;
   uint64_t seed = 1;
   std::string dataDir;
-  std::string scene = "Practice";
+  std::string scene = "Splash";
   std::string events;
   std::string screenshot;
   std::string pointer;
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
   const double fixedDt = o.dt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
-  for (long f = 0; frames < 0 || f < frames; ++f) {
+  for (long f = 0; (frames < 0 || f < frames) && !tc::app::quitRequested(); ++f) {
     if (window && !window->pollEvents()) break;
     double dt = fixedDt;
     if (window && !o.dt) {

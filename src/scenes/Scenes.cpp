@@ -8,6 +8,7 @@
 #include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
+#include "scenes/FrontEnd.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
 
@@ -70,6 +71,7 @@ void dressWall(Wall& wall, Country country) {
 
 void registerAll(const SceneOptions& options) {
   tc::Engine::get().registerScene("Practice", [options] { buildPractice(options); });
+  registerFrontEnd();
 }
 
 }  // namespace scenes

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/ads/RewardDispatch.h"
+#include "game/ads/RewardHandler.h"
 #include "game/menu/MenuManager.h"
 #include "game/progress/Progress.h"
 #include "platform/render/Render.h"

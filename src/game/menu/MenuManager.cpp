@@ -1,16 +1,36 @@
 #include "game/menu/MenuManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "game/ads/AdsManagerNEW.h"
+#include "game/ads/RewardHandler.h"
 #include "game/services/AdsManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
+#include "platform/app/App.h"
+#include "platform/net/Net.h"
 #include "platform/ui/Ui.h"
 
 namespace {
+
+// Percent-encodes a query value: letters, digits and -._~ stay, the rest is %XX.
+std::string queryValue(const std::string& v) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : v) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
 
 AdsManagerNEW* ads() { return AdsManagerNEW::Instance.get(); }
 
@@ -19,11 +39,11 @@ void logEvent(const char* name) {
 }
 
 void interstitialUnder(const char* key) {
-  if (AdsManagerNEW* a = ads(); a && AdsManager::gate(key)) a->ShowInterstitialAd();
+  if (AdsManagerNEW* a = ads(); a && AdsManager::RemoteGate(key)) a->ShowInterstitialAd();
 }
 
 void rectBannerUnder(const char* key) {
-  if (AdsManagerNEW* a = ads(); a && AdsManager::gate(key)) a->ShowRectBannerAd();
+  if (AdsManagerNEW* a = ads(); a && AdsManager::RemoteGate(key)) a->ShowRectBannerAd();
 }
 
 void hideRectBanner() {
@@ -39,9 +59,9 @@ void MenuManager::start() {
   progress::ensureVolume();
   tc::AudioListener::setPaused(false);
   tc::Time::setTimeScale(1);
-  tc::Screen::setNeverSleep();
+  tc::app::setNeverSleep();
   if (AdsManager* m = AdsManager::Instance.get()) m->FetchDataAsync();
-  if (AdsManagerNEW* a = ads(); a && AdsManager::gate("show_banner")) a->ShowBannerAd();
+  if (AdsManagerNEW* a = ads(); a && AdsManager::RemoteGate("show_banner")) a->ShowBannerAd();
   hideRectBanner();
   RestoreStadiumUnlocks();
   if (ClickSoundToggle) ClickSoundToggle->setIsOnWithoutNotify(progress::menuClickSound());
@@ -172,17 +192,17 @@ void MenuManager::WatchVideo(int num) {
 
 void MenuManager::RateUs() {
   BtnClickSound();
-  tc::app::openUrl(storeAddress + "/store/apps/details?id=" + tc::app::urlEncode(tc::app::applicationId()));
+  tc::net::openInBrowser(storeAddress + "/store/apps/details?id=" + queryValue(tc::app::applicationId()));
 }
 
 void MenuManager::MoreGames() {
   BtnClickSound();
-  tc::app::openUrl(storeAddress + "/store/apps/developer?id=" + tc::app::urlEncode(publisherName));
+  tc::net::openInBrowser(storeAddress + "/store/apps/developer?id=" + queryValue(publisherName));
 }
 
 void MenuManager::PolicyLinkOpen() {
   BtnClickSound();
-  tc::app::openUrl(privacyPolicyAddress);
+  tc::net::openInBrowser(privacyPolicyAddress);
 }
 
 void MenuManager::OnQuitBtnClick() { tc::app::quit(); }

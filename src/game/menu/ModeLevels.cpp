@@ -1,6 +1,6 @@
 #include "game/menu/ModeLevels.h"
 
-#include "game/ads/RewardDispatch.h"
+#include "game/ads/RewardHandler.h"
 #include "game/menu/MenuManager.h"
 #include "platform/ui/Ui.h"
 

@@ -8,13 +8,13 @@ void ModeScript::onEnable() {
   // Opening the panel again restarts the cover instead of running two.
   if (_routine) stopRoutine(_routine);
   _routine = startRoutine(cover());
-  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::gate("show_rect")) a->ShowRectBannerAd();
+  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::RemoteGate("show_rect")) a->ShowRectBannerAd();
 }
 
 tc::Routine ModeScript::cover() {
   // Game time: the menu runs at scale 1, and a rewarded video holds the cover.
   co_await tc::WaitForSeconds{2};
-  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::gate("mode_inter")) a->ShowInterstitialAd();
+  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::RemoteGate("mode_inter")) a->ShowInterstitialAd();
   co_await tc::WaitForSeconds{2};
   if (LoadingPanle) LoadingPanle->setActive(false);
   if (AdsManagerNEW* a = AdsManagerNEW::Instance.get()) a->HideRectBannerAd();

@@ -5,11 +5,13 @@
 #include "game/ads/AdsManagerNEW.h"
 #include "game/progress/Progress.h"
 #include "game/services/AdsManager.h"
+#include "platform/app/App.h"
+#include "platform/net/Net.h"
 #include "platform/ui/Ui.h"
 
 void Splash::start() {
-  tc::Screen::setOrientation(tc::Screen::Orientation::LandscapeLeft);
-  tc::Screen::setNeverSleep();
+  tc::app::setOrientation(tc::app::Orientation::LandscapeLeft);
+  tc::app::setNeverSleep();
   if (progress::consentGiven()) {
     startServices();
     startRoutine(ActiveLoading());
@@ -32,7 +34,7 @@ void Splash::SubmitBtnClick() {
   if (AdsManager* m = AdsManager::Instance.get()) m->LogEvent("policy_accept");
 }
 
-void Splash::PolicyLinkOpen() { tc::app::openUrl(privacyPolicyAddress); }
+void Splash::PolicyLinkOpen() { tc::net::openInBrowser(privacyPolicyAddress); }
 
 tc::Routine Splash::ActiveLoading() {
   _activating = true;
@@ -44,7 +46,7 @@ tc::Routine Splash::ActiveLoading() {
 
 tc::Routine Splash::LoadYourAsyncScene() {
   co_await tc::WaitForSecondsRealtime{4};
-  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::gate("splash_ad")) a->ShowAppOpenAd();
+  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::RemoteGate("splash_ad")) a->ShowAppOpenAd();
   co_await tc::WaitForSecondsRealtime{1};
   asyncLoad = tc::Engine::get().loadSceneAsync("MainMenu");
   while (!asyncLoad->isDone()) {
