@@ -11,15 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ads/AdsManagerNEW.h"
 #include "game/menu/FootBall_Store.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ModeLevels.h"
 #include "game/menu/ModeScript.h"
 #include "game/menu/Splash.h"
-#include "game/menu/TimedNotice.h"
+#include "game/ads/AdNotice.h"
 #include "game/progress/Progress.h"
-#include "game/services/AdsManager.h"
 #include "game/sound/VolumeController.h"
 #include "platform/app/App.h"
 #include "platform/assets/Assets.h"
@@ -29,6 +27,8 @@
 #include "platform/ui/Ui.h"
 #include "scenes/MatchSet.h"
 #include "scenes/Rigs.h"
+#include "scenes/ServiceManagers.h"
+#include "scenes/Stadiums.h"
 
 namespace scenes {
 namespace {
@@ -226,30 +226,6 @@ void buildSplashScene() {
   const FrontEndSettings settings = readSettings();
   Kit k;
 
-  // The services, asleep until consent is known.
-  GameObject* remote = GameObject::create("AdsManager");
-  remote->addComponent<AdsManager>();
-  remote->setActive(false);
-  Canvas* adsCanvas = screenCanvas("AdsManagerNEW", 50);  // its notices draw over every scene
-  auto* ads = adsCanvas->gameObject().addComponent<AdsManagerNEW>();
-  {
-    Image* reward = k.card(&adsCanvas->gameObject(), "VideoReward", hexColor(0x1F8F4AF2));
-    place(reward, kTop, {0, -110}, {520, 78});
-    k.text(&reward->gameObject(), "Reward unlocked!", 30, kText, true)->rectTransform()->stretch();
-    reward->gameObject().addComponent<TimedNotice>()->seconds = 1.8f;
-    reward->gameObject().setActive(false);
-    ads->VideoReward = &reward->gameObject();
-    Image* error = k.card(&adsCanvas->gameObject(), "AdError", hexColor(0x8E2B30F2));
-    place(error, kTop, {0, -110}, {620, 96});
-    k.text(&error->gameObject(), "No video right now.\nPlease try again in a moment.", 24, kText, true)
-        ->rectTransform()
-        ->stretch();
-    error->gameObject().addComponent<TimedNotice>()->seconds = 2.2f;
-    error->gameObject().setActive(false);
-    ads->AdError = &error->gameObject();
-  }
-  adsCanvas->gameObject().setActive(false);
-
   Canvas* canvas = screenCanvas("SplashCanvas", 0);
   GameObject* root = &canvas->gameObject();
   Image* bg = createImage("Background", root, "", kInk);
@@ -276,7 +252,7 @@ void buildSplashScene() {
   portrait(tag, kCentre, {0, 285}, {700, 40});
 
   auto* splash = GameObject::create("Splash")->addComponent<Splash>();
-  splash->services = {remote, &adsCanvas->gameObject()};
+  splash->startServices = createServiceManagers;
   splash->privacyPolicyAddress = settings.privacyPolicy;
 
   GameObject* loading = Kit::layer("LoadingPanel", root);
@@ -331,9 +307,9 @@ void buildMenuWorld(MenuManager& menu, FootBall_Store& store) {
   grass->mainTextureScale = {12, 16};
   set.pitch = ground->addComponent<tc::MeshRenderer>(tc::Mesh::plane({120, 160}, {12, 16}), grass);
   set.pitch->receiveShadows = true;
-  MatchSetDef def;
-  def.stadium = MenuManager::streetMode ? "street" : MenuManager::beachMode ? "beach" : "ground";
-  buildStadium(set, def);
+  // The stadium last played, the grass stadium at first.
+  const Stadium* stadium = findStadium(MenuManager::streetMode ? "street" : MenuManager::beachMode ? "beach" : "ground");
+  if (stadium) stadium->dress(set, stadium->look);
 
   GameObject* ball = GameObject::create("PreviewBall");
   ball->transform().setPosition(kBallAt);
@@ -599,7 +575,7 @@ GameObject* storePanel(const Kit& k, GameObject* root, MenuManager* m, FootBall_
   Image* error = k.card(p, "NotEnoughCoins", hexColor(0x8E2B30F2));
   place(error, kTop, {0, -130}, {520, 76});
   k.text(&error->gameObject(), "Not enough coins yet!", 28, kText, true)->rectTransform()->stretch();
-  error->gameObject().addComponent<TimedNotice>()->seconds = 1.6f;
+  error->gameObject().addComponent<AdNotice>()->seconds = 1.6f;
   error->gameObject().setActive(false);
   store->coinError = &error->gameObject();
   return p;

@@ -11,7 +11,7 @@ class KickTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    SceneOptions o;
+    PracticeDef o;
     o.withKeeper = false;
     load("Practice", o);
     shoot = Shoot::share.get();

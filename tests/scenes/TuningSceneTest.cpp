@@ -20,17 +20,15 @@ class TuningSceneTest : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     tc::ui::UiSystem::instance().forgetPress();
-    tc::Engine::get().addSystem(&tc::ui::UiSystem::instance());  // after the input latch, as in the app
     Shoot::EventShoot.add(this, &TuningSceneTest::onShoot);
   }
   void TearDown() override {
     Shoot::EventShoot.remove(this, &TuningSceneTest::onShoot);
     SceneTest::TearDown();
-    tc::Engine::get().removeSystem(&tc::ui::UiSystem::instance());
     tc::ui::UiSystem::instance().forgetPress();
   }
   void open(bool tuning = true) {
-    SceneOptions o;
+    PracticeDef o;
     o.tuning = tuning;
     load("Practice", o);
   }

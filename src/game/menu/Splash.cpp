@@ -13,22 +13,17 @@ void Splash::start() {
   tc::app::setOrientation(tc::app::Orientation::LandscapeLeft);
   tc::app::setNeverSleep();
   if (progress::consentGiven()) {
-    startServices();
+    if (startServices) startServices();
     startRoutine(ActiveLoading());
   } else if (PrivacyPanel) {
     PrivacyPanel->setActive(true);
   }
 }
 
-void Splash::startServices() {
-  for (const auto& go : services)
-    if (go) go->setActive(true);
-}
-
 void Splash::SubmitBtnClick() {
   if (_activating) return;  // one accept, even if two clicks land in one frame
   progress::giveConsent();
-  startServices();
+  if (startServices) startServices();
   startRoutine(ActiveLoading());
   if (PrivacyPanel) PrivacyPanel->setActive(false);
   if (AdsManager* m = AdsManager::Instance.get()) m->LogEvent("policy_accept");

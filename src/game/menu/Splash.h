@@ -2,9 +2,9 @@
 // The first scene: asks once for consent to the privacy policy, then starts the
 // ad and remote-configuration services, requests the app-open ad under its gate
 // and loads the main menu in the background behind a progress bar.
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/scene/Scene.h"
 
@@ -18,10 +18,9 @@ class Splash : public tc::Component {
   tc::Ref<tc::GameObject> PrivacyPanel;
   tc::Ref<tc::GameObject> LoadingPanel;
   tc::Ref<tc::ui::Slider> slider;
-  // The service managers, built inactive: nothing is loaded or fetched before
-  // the player has consented. They wake when consent is known and then keep
-  // themselves across scene loads.
-  std::vector<tc::Ref<tc::GameObject>> services;
+  // Starts the ad and remote-configuration managers: nothing is loaded or
+  // fetched before the player has consented. They keep themselves across loads.
+  std::function<void()> startServices;
   std::string privacyPolicyAddress;  // a setting; https only
 
   std::shared_ptr<tc::SceneLoad> asyncLoad;
@@ -34,7 +33,6 @@ class Splash : public tc::Component {
   void update() override;
 
  private:
-  void startServices();
   tc::Routine ActiveLoading();
   tc::Routine LoadYourAsyncScene();
   bool _activating = false;

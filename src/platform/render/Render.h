@@ -417,6 +417,14 @@ struct RenderSettings {
   static void reset();
 };
 
+// Sky, fog and light belong to the scene that set them: this system puts the
+// render settings back to their defaults whenever a scene's objects go.
+class SceneRenderSettings : public System {
+ public:
+  static SceneRenderSettings& instance();
+  void sceneUnloaded() override { RenderSettings::reset(); }
+};
+
 // ---- Camera behaviour ------------------------------------------------------------
 
 // Turns its object toward a target each late update.
