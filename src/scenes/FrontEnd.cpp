@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/AdNotice.h"
 #include "game/menu/FootBall_Store.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ModeLevels.h"
 #include "game/menu/ModeScript.h"
 #include "game/menu/Splash.h"
-#include "game/ads/AdNotice.h"
 #include "game/progress/Progress.h"
 #include "game/sound/VolumeController.h"
 #include "platform/app/App.h"
@@ -97,7 +97,8 @@ struct Kit {
     if (onClick) b->onClick.addListener(std::move(onClick));
     return b;
   }
-  Image* icon(GameObject* parent, const std::string& name, const std::string& sprite, glm::vec4 color = glm::vec4(1)) const {
+  Image* icon(GameObject* parent, const std::string& name, const std::string& sprite,
+              glm::vec4 color = glm::vec4(1)) const {
     Image* img = createImage(name, parent, sprite, color);
     img->raycastTarget = false;
     img->preserveAspect = true;
@@ -145,9 +146,9 @@ class Spin : public tc::Component {
 
  protected:
   void update() override {
-    transform().setLocalRotation(glm::angleAxis(glm::radians(degreesPerSecond * tc::Time::unscaledDeltaTime()),
-                                                glm::vec3(0, 1, 0)) *
-                                 transform().localRotation());
+    transform().setLocalRotation(
+        glm::angleAxis(glm::radians(degreesPerSecond * tc::Time::unscaledDeltaTime()), glm::vec3(0, 1, 0)) *
+        transform().localRotation());
   }
 };
 
@@ -308,7 +309,9 @@ void buildMenuWorld(MenuManager& menu, FootBall_Store& store) {
   set.pitch = ground->addComponent<tc::MeshRenderer>(tc::Mesh::plane({120, 160}, {12, 16}), grass);
   set.pitch->receiveShadows = true;
   // The stadium last played, the grass stadium at first.
-  const Stadium* stadium = findStadium(MenuManager::streetMode ? "street" : MenuManager::beachMode ? "beach" : "ground");
+  const Stadium* stadium = findStadium(MenuManager::streetMode  ? "street"
+                                       : MenuManager::beachMode ? "beach"
+                                                                : "ground");
   if (stadium) stadium->dress(set, stadium->look);
 
   GameObject* ball = GameObject::create("PreviewBall");
@@ -319,12 +322,11 @@ void buildMenuWorld(MenuManager& menu, FootBall_Store& store) {
   ball->addComponent<Spin>();
   GameObject* shadow = GameObject::create("BallShadow");
   shadow->transform().setPosition({kBallAt.x, 0.02f, kBallAt.z});
-  shadow->addComponent<tc::MeshRenderer>(tc::Mesh::plane({1.4f, 1.4f}),
-                                         [] {
-                                           auto m = tc::Material::create("Unlit/Transparent", {0, 0, 0, 0.5f});
-                                           m->mainTexture = tc::Texture::load("Textures/ball_shadow");
-                                           return m;
-                                         }());
+  shadow->addComponent<tc::MeshRenderer>(tc::Mesh::plane({1.4f, 1.4f}), [] {
+    auto m = tc::Material::create("Unlit/Transparent", {0, 0, 0, 0.5f});
+    m->mainTexture = tc::Texture::load("Textures/ball_shadow");
+    return m;
+  }());
   store.FootBall_Mat = {skin};
   for (int i = 0; i < progress::kBallCount; ++i)
     store.FootBall_tex.push_back(tc::Texture::load("Textures/Ball/football" + std::to_string(i)));
@@ -479,8 +481,7 @@ GameObject* modePanel(const Kit& k, GameObject* root, MenuManager* m) {
   header(k, p, "CHOOSE A STADIUM", m);
   const StadiumCard cards[] = {
       {"STADIUM", "Grass, stands\nand floodlights", "Textures/grass", &MenuManager::SelectGroundMode, -1},
-      {"STREET", "An asphalt court\nbetween the houses", "Textures/asphalt_court", &MenuManager::SelectStreethMode,
-       1},
+      {"STREET", "An asphalt court\nbetween the houses", "Textures/asphalt_court", &MenuManager::SelectStreethMode, 1},
       {"BEACH", "Sand, sea\nand palm trees", "Textures/sand", &MenuManager::SelectBeachhMode, 0},
   };
   for (int i = 0; i < 3; ++i) {
@@ -511,8 +512,8 @@ GameObject* modePanel(const Kit& k, GameObject* root, MenuManager* m) {
     overlay->rectTransform()->stretch();
     Image* padlock = k.icon(&overlay->gameObject(), "Padlock", "UI/lock", kMuted);
     place(padlock, kCentre, {0, 50}, {64, 64});
-    Button* watch = k.button(&overlay->gameObject(), "WATCH TO UNLOCK", kOrange, 20,
-                             [m, n = s.video] { m->WatchVideo(n); });
+    Button* watch =
+        k.button(&overlay->gameObject(), "WATCH TO UNLOCK", kOrange, 20, [m, n = s.video] { m->WatchVideo(n); });
     place(watch, kCentre, {0, -40}, {270, 62});
     (s.video == 0 ? m->BeachVideoObjs : m->StreetVideoObjs) = &overlay->gameObject();
     (s.video == 0 ? m->BeachBtn : m->StreetBtn) = b;

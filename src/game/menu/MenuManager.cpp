@@ -7,11 +7,11 @@
 #include "game/ads/AdsManagerNEW.h"
 #include "game/ads/RewardHandler.h"
 #include "game/services/AdsManager.h"
+#include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
-#include "platform/time/Time.h"
-#include "platform/app/App.h"
 #include "platform/net/Net.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Ui.h"
 
 namespace {

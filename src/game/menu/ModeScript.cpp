@@ -14,7 +14,8 @@ void ModeScript::onEnable() {
 tc::Routine ModeScript::cover() {
   // Game time: the menu runs at scale 1, and a rewarded video holds the cover.
   co_await tc::WaitForSeconds{2};
-  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::RemoteGate("mode_inter")) a->ShowInterstitialAd();
+  if (AdsManagerNEW* a = AdsManagerNEW::Instance.get(); a && AdsManager::RemoteGate("mode_inter"))
+    a->ShowInterstitialAd();
   co_await tc::WaitForSeconds{2};
   if (LoadingPanle) LoadingPanle->setActive(false);
   if (AdsManagerNEW* a = AdsManagerNEW::Instance.get()) a->HideRectBannerAd();

@@ -216,10 +216,10 @@ class Canvas : public Component {
   float scaleFor(glm::vec2 pixels) const;
   // Lays out every active element for a screen of this size in pixels.
   void layout(int screenWidth, int screenHeight);
-  float scale() const { return _scale; }      // of the last layout
+  float scale() const { return _scale; }       // of the last layout
   bool portrait() const { return _portrait; }  // the last layout was taller than wide
-  Rect pixelRect() const { return _pixels; }  // the area covered, pixels
-  glm::vec2 size() const { return _size; }    // the same in canvas units
+  Rect pixelRect() const { return _pixels; }   // the area covered, pixels
+  glm::vec2 size() const { return _size; }     // the same in canvas units
 
   // Graphics of the last layout in draw order; the topmost raycast target that
   // contains a screen point, or null.
