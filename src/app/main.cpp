@@ -12,6 +12,7 @@
 
 #include "app/Options.h"
 #include "game/progress/Progress.h"
+#include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
   MenuChoices::single = o.scene == "SingleShoot";
   MenuChoices::vsAI = o.scene == "AI";
   (MenuChoices::vsAI ? MenuChoices::LevelNum2 : MenuChoices::LevelNum) = o.level;
-  scenes::createServiceManagers();
+  // Ads and remote fetches wait for the player's consent: the splash starts
+  // them once it is given, and a later run at once.
+  if (progress::consentGiven()) scenes::createServiceManagers();
   engine.loadSceneNow(o.scene);
 
   int status = 0;
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   long f = 0;
   tc::runMainLoop([&] {
-    if (frames >= 0 && f >= frames) return false;
+    if ((frames >= 0 && f >= frames) || tc::app::quitRequested()) return false;
     if (window && !window->pollEvents()) return false;
     double dt = fixedDt;
     if (window && !o.dt) {

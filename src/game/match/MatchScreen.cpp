@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/ads/RewardHandler.h"
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
@@ -100,3 +101,5 @@ void MatchScreen::Resume() {
 }
 
 void MatchScreen::Home() { tc::Engine::get().loadScene("MainMenu"); }
+
+void MatchScreen::DoubleReward() { requestReward(RewardFor::MatchBonus); }
