@@ -59,11 +59,15 @@ add_link_options(-fexceptions)
 # The page: <target>.js, .wasm and .data (the packed assets) beside index.html.
 # Emscripten's own page is not used; src/app/web/index.html is ours.
 function(tc_web_page target)
+  # What SDL's audio calls in the page (it resumes the sound at a touch); in a
+  # file, as a "$" does not pass the build tool's quoting.
+  file(WRITE ${PROJECT_BINARY_DIR}/sdl-page-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
   set(pre_js ${PROJECT_SOURCE_DIR}/src/platform/store/persist.js)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${pre_js}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -lidbfs.js
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/sdl-page-functions.json
     --pre-js ${pre_js}
     --preload-file ${TC_WEB_ASSETS}@/assets)
   add_custom_command(TARGET ${target} POST_BUILD

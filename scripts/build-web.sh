@@ -129,9 +129,10 @@ build_sqlite() {
   # The single-file source is made by the native tools of the source tree.
   (cd "$dir" && mkdir native && cd native && ../configure --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
   mkdir -p "$out/lib" "$out/include"
-  # One thread on the page; WAL keeps its index in memory under exclusive locking.
+  # One thread on the page. No WAL: its index is shared memory, which the page's
+  # file system cannot share between two connections to one file.
   emcc $emflags -c "$dir/native/sqlite3.c" -o "$dir/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_OMIT_WAL -DSQLITE_DEFAULT_MEMSTATUS=0
   emar rcs "$out/lib/libsqlite3.a" "$dir/sqlite3.o"
   cp "$dir/native/sqlite3.h" "$dir/native/sqlite3ext.h" "$out/include/"
   rm -rf "$(dirname "$dir")"
@@ -153,15 +154,17 @@ build_stb() {
   rm -f "${objs[@]}"
 }
 
-# cached <folder name> <builder>: runs the builder into the cache unless done.
+# cached <folder name> <builder>: runs the builder into the cache unless it
+# is there, built by the same builder (a changed recipe builds anew).
 cached() {
-  local out="$cache/$1"
-  [ -f "$out/.built" ] && return
+  local out="$cache/$1" recipe
+  recipe=$( (declare -f "$2"; echo "$emflags") | sha1sum | cut -c1-16)
+  [ "$(cat "$out/.built" 2>/dev/null)" = "$recipe" ] && return
   echo "building $1 for the web (once; cached in $out)"
   rm -rf "$out"
   mkdir -p "$out"
   "$2" "$out"
-  touch "$out/.built"
+  echo "$recipe" >"$out/.built"
 }
 
 mkdir -p "$cache"

@@ -3,6 +3,7 @@
 import argparse
 import functools
 import http.server
+import socket
 
 parser = argparse.ArgumentParser(description=__doc__)
 parser.add_argument("--host", default="127.0.0.1", help="0.0.0.0 lets a phone on the same network in")
@@ -30,9 +31,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 server = http.server.ThreadingHTTPServer((args.host, args.port), functools.partial(Handler, directory=args.dir))
-host, port = server.server_address[:2]
-shown = "localhost" if args.host in ("127.0.0.1", "localhost") else host
-print(f"Top Corner on http://{shown}:{port}/  (Ctrl-C stops)", flush=True)
+port = server.server_address[1]
+if args.host in ("0.0.0.0", ""):
+    # Open to the network: the addresses a phone nearby can use.
+    names = sorted({a for a in socket.gethostbyname_ex(socket.gethostname())[2] if not a.startswith("127.")})
+    hosts = names or ["<this machine's address>"]
+else:
+    hosts = ["localhost" if args.host == "127.0.0.1" else args.host]
+for host in hosts:
+    print(f"Top Corner on http://{host}:{port}/  (Ctrl-C stops)", flush=True)
 try:
     server.serve_forever()
 except KeyboardInterrupt:

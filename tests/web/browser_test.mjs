@@ -64,19 +64,105 @@ async function start(client, page, url, view) {
   await page.waitForEvent('Shoot.EventDidPrepareNewTurn', 30000);
 }
 
+// Resolves after the page has drawn `n` more frames.
+async function frames(client, n) {
+  await client.Runtime.evaluate({
+    expression: `new Promise((resolve) => { let left = ${n};
+      const tick = () => (--left > 0 ? requestAnimationFrame(tick) : resolve()); requestAnimationFrame(tick); })`,
+    awaitPromise: true,
+  });
+}
+
+// The centre, in CSS pixels, of the pixels passing `test` (null when none do).
+function centreOf(png, scale, test) {
+  let n = 0;
+  let sx = 0;
+  let sy = 0;
+  for (let y = 0; y < png.height; y += 2) {
+    for (let x = 0; x < png.width; x += 2) {
+      const i = 4 * (y * png.width + x);
+      if (test(png.data[i], png.data[i + 1], png.data[i + 2])) {
+        n++;
+        sx += x;
+        sy += y;
+      }
+    }
+  }
+  return n < 50 ? null : [sx / n / scale, sy / n / scale];
+}
+
+// The bytes of one file of the page's IndexedDB-backed folder, or null.
+async function storedFile(client, path) {
+  const { result } = await client.Runtime.evaluate({
+    expression: `new Promise((resolve) => {
+      const open = indexedDB.open('/persist');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(${JSON.stringify(path)});
+        get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      };
+    })`,
+    awaitPromise: true,
+    returnByValue: true,
+  });
+  return result.value ? Buffer.from(result.value) : null;
+}
+
+async function tap(client, [x, y]) {
+  const point = [{ x, y, radiusX: 8, radiusY: 8, force: 1, id: 1 }];
+  await client.Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: point });
+  await sleep(80);
+  await client.Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
+}
+
 const { client, close } = await launch();
 const page = new Console(client);
 const phone = { width: 412, height: 915, scale: 2, mobile: true };
-const url = `${base}index.html?scene=Practice&events=-&seed=1`;
+const settingsFile = '/persist/topcorner/settings.db';
 
 try {
-  await check('the page starts the game at a phone size', () => start(client, page, url, phone));
+  await check('the splash asks for consent once; the answer survives a reload', async () => {
+    page.clear();
+    await openPage(client, `${base}index.html`, phone);
+    await page.waitFor((l) => l.text.includes('First frame drawn'), 60000, 'first frame');
+    await frames(client, 10);
+    const png = await screenshot(client, 'splash-portrait');
+    const facts = pictureFacts(png);
+    assert(facts.colours > 20 && facts.contrast > 80, `a blank-looking splash: ${JSON.stringify(facts)}`);
+    assert(!page.lines.some((l) => l.text.includes('RemoteConfig configured')), 'services started before consent');
+    // The accept button is the one green thing on the splash.
+    const accept = centreOf(png, phone.scale, (r, g, b) => g > 140 && r < 80 && b < 120 && g > r + 60);
+    assert(accept, 'no accept button on the splash');
+    await tap(client, accept);
+    await page.waitFor((l) => l.text.includes('Logging an Event: policy_accept'), 10000, 'the accept');
+    // Written through to IndexedDB by the store's commit.
+    let bytes = null;
+    for (let i = 0; i < 50 && !(bytes && bytes.includes('Once')); i++) {
+      await sleep(100);
+      bytes = await storedFile(client, settingsFile);
+    }
+    assert(bytes && bytes.includes('Once'), `${settingsFile} in IndexedDB holds no "Once"`);
 
-  await check('a swipe kicks the ball into the goal', async () => {
-    // From low on the screen up over the goal's left half; a kick the keeper
-    // may still save, so a few turns are allowed.
+    page.clear();
+    await client.Page.reload();
+    await page.waitFor((l) => l.text.includes('First frame drawn'), 60000, 'first frame after the reload');
+    // Consent remembered: the services start with no touch, and nobody asks again.
+    await page.waitFor((l) => l.text.includes('RemoteConfig configured'), 20000, 'services starting by themselves');
+    assert(!page.lines.some((l) => l.text.includes('policy_accept')), 'consent was asked again');
+  });
+
+  await check('a swipe at a phone size kicks the ball into the goal', async () => {
+    page.clear();
+    await openPage(client, `${base}index.html?scene=Practice&events=-&seed=1`, phone);
+    await page.waitFor((l) => l.text.includes('First frame drawn'), 60000, 'first frame');
+    await page.waitForEvent('Shoot.EventDidPrepareNewTurn', 30000);
+    // From low on the screen up over the goal's left half; the keeper may
+    // still save one, so a few turns are allowed.
     for (let turn = 0; turn < 5; turn++) {
-      const since = page.events.length ? page.events[page.events.length - 1].frame : 0;
+      const since = page.events.length ? page.events[page.events.length - 1].frame + 1 : 0;
       await swipe(client, [206, 705], [160, 305], 200);
       await page.waitForEvent('Shoot.EventShoot', 5000, () => true, since);
       const verdict = await page.waitForEvent('GoalDetermine.EventFinishShoot', 15000, () => true, since);
@@ -97,31 +183,16 @@ try {
     assert(audio[0] === '[info] Audio: the sound starts at the first touch', `audio lines: ${audio.join(' | ')}`);
   });
 
-  await check('a stored value survives a reload', async () => {
-    // The settings store keeps the volume the game set; a change written now
-    // must be read back by the next page.
-    const before = await client.Runtime.evaluate({
-      expression: `new Promise((resolve) => {
-        const open = indexedDB.open('/persist');
-        open.onsuccess = () => {
-          const store = open.result.transaction('FILE_DATA').objectStore('FILE_DATA');
-          const all = store.getAllKeys();
-          all.onsuccess = () => resolve(all.result.map(String));
-        };
-        open.onerror = () => resolve([]);
-      })`,
-      awaitPromise: true,
-      returnByValue: true,
-    });
-    const files = before.result.value;
-    assert(files.some((f) => f.endsWith('/topcorner/settings.db')), `IndexedDB holds ${JSON.stringify(files)}`);
-  });
-
-  await check('the page fills a landscape phone and follows a turn', async () => {
+  await check('turned to landscape, the picture fills the page at its pixel ratio', async () => {
     await client.Emulation.setDeviceMetricsOverride({ width: 915, height: 412, deviceScaleFactor: 2, mobile: true });
-    await sleep(1500);
+    await frames(client, 10);
     const png = await screenshot(client, 'practice-landscape');
     assert(png.width === 1830 && png.height === 824, `screenshot ${png.width}x${png.height}`);
+    const { result } = await client.Runtime.evaluate({
+      expression: '[Module.canvas.width, Module.canvas.height].join("x")',
+      returnByValue: true,
+    });
+    assert(result.value === '1830x824', `drawing buffer ${result.value}`);
     const facts = pictureFacts(png);
     assert(facts.colours > 40 && facts.largestShare < 0.6, `a blank-looking picture: ${JSON.stringify(facts)}`);
   });

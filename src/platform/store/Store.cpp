@@ -187,7 +187,9 @@ int Settings::open(std::string& why) {
   // only a power cut can lose the last frames, and commits stay off the disk's fsync.
   std::string mode;
   if ((rc = query(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal");
-  if (mode != "wal") log::warning("settings: " + _path + " runs without WAL (journal mode " + mode + ")");
+  // A build without WAL (the web's, whose files cannot share memory) journals by rollback.
+  if (mode != "wal" && !sqlite3_compileoption_used("OMIT_WAL"))
+    log::warning("settings: " + _path + " runs without WAL (journal mode " + mode + ")");
   if ((rc = query(_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
   if ((rc = sqlite3_prepare_v2(_db, "BEGIN IMMEDIATE", -1, &_begin, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(_db, "COMMIT", -1, &_end, nullptr)) != SQLITE_OK)
