@@ -8,6 +8,7 @@
 #include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
+#include "scenes/Hud.h"
 #include "scenes/MatchScenes.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
@@ -25,6 +26,7 @@ void buildPractice(const PracticeDef& o) {
   def.keeper = o.withKeeper;
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
+  buildPracticeTally();
   for (tc::GameObject* go : tc::Engine::get().objects())
     if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, o.kit.value_or(set.wallKit));
 
