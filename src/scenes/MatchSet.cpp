@@ -197,7 +197,6 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
 }  // namespace
 
 Shoot* addShootAI(tc::GameObject& ball) {
-  ball.addComponent<MyMultiSelection>();
   auto* ai = ball.addComponent<ShootAI>();
   // Room to bend outward past the aimed-at post, as a share of 3.5 m, by distance
   // from 16.5 m (0) to 32 m (1). Wider room swings kicks at the post into it:
