@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BannerCase{
                           "OffThePost", false, {pitch::kPostInnerX + pitch::kPoleRadius, 1.0f, 0}, "OFF THE POST"},
                       BannerCase{"OffTheBar", false, {0.5f, pitch::kBarHeight + pitch::kPoleRadius, 0}, "OFF THE BAR"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(BannerText, CriticalGoalsNameTheirPartOfTheGoal) {
   EXPECT_EQ(VerdictBanner::subtitle(Area::CornerLeft), "TOP LEFT CORNER");
