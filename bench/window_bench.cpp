@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
     if (draw) systems.insert(systems.end(), {&before, renderer.get(), &after});
     for (tc::System* s : systems) engine.addSystem(s);
     tc::PhysicsSystem::instance().reset();
-    tc::Input::reset();
+    tc::Input::reset();  // forgets the screen size too: the window's again
+    tc::Input::setScreenSize(window->width(), window->height());
     tc::Random::seed(1);
     scenes::SceneOptions options;
     options.stadium = stadium;

@@ -43,6 +43,7 @@ void usage() {
   std::puts(
       "usage: topcorner [options]\n"
       "  --headless          no window, no GPU, no sound device\n"
+      "  --verbose           log the start-up timeline\n"
       "  --frames N          stop after N frames\n"
       "  --dt S              fixed frame time in seconds (default 1/60 headless)\n"
       "  --seed N            seed of the game's random source\n"
@@ -85,6 +86,8 @@ Options parse(int argc, char** argv) {
     };
     if (a == "--headless")
       o.headless = true;
+    else if (a == "--verbose")
+      tc::log::setVerbose(true);
     else if (a == "--frames")
       o.frames = long(number(value()));
     else if (a == "--dt")
@@ -149,8 +152,8 @@ void traceEvent(std::string_view name, std::string_view args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto started = std::chrono::steady_clock::now();
   Options o = parse(argc, argv);
+  tc::log::step("options read");
   tc::Random::seed(o.seed);
 
   if (!o.events.empty()) {
@@ -162,6 +165,7 @@ int main(int argc, char** argv) {
   tc::Settings settings(o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir);
   tc::Settings::setCurrent(&settings);
   tc::SettingsCommit storeCommit;
+  tc::log::step("settings store open");
 
   tc::Engine& engine = tc::Engine::get();
   tc::PointerScript script;
@@ -199,6 +203,7 @@ int main(int argc, char** argv) {
   engine.addSystem(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
 
   engine.loadSceneNow(o.scene);
+  tc::log::step("scene " + o.scene + " built");
 
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
   const double fixedDt = o.dt.value_or(1.0 / 60.0);
@@ -220,9 +225,9 @@ int main(int argc, char** argv) {
       // Opening the sound device blocks for a while: do it once the first picture is up.
       // Sources already playing join in where they are.
       if (f == 0) {
-        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        tc::log::info("First frame drawn " + std::to_string(int(ms)) + " ms after start");
-        tc::Audio::startDevice();
+        tc::log::step("first frame drawn");
+        tc::log::info("First frame drawn " + std::to_string(int(tc::log::sinceStart())) + " ms after start");
+        tc::log::step(tc::Audio::startDevice() ? "sound device open" : "no sound device");
         last = std::chrono::steady_clock::now();  // the wait is not game time
       }
     }

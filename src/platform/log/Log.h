@@ -18,6 +18,15 @@ void write(Level level, std::string_view line);
 // Lines also go to stderr unless quiet (tests and headless runs may silence it).
 void setQuiet(bool quiet);
 
+// The start-up timeline. Milliseconds since the process began (its static
+// initialisation, just before main).
+double sinceStart();
+// While verbose, each step is an info line "Start-up: <what> at <t> ms (+<d> ms)",
+// d being the time since the previous step. Off by default.
+void setVerbose(bool verbose);
+bool verbose();
+void step(std::string_view what);
+
 struct Line {
   Level level;
   std::string text;
