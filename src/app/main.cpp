@@ -8,23 +8,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/anim/Animator.h"
+#include "app/Options.h"
+#include "game/progress/Progress.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/Store.h"
-#include "platform/tween/Tween.h"
-#include "platform/ui/Ui.h"
 #include "platform/window/Window.h"
+#include "scenes/MatchScenes.h"
 #include "scenes/Scenes.h"
+#include "scenes/ServiceManagers.h"
+#include "scenes/Systems.h"
 
 namespace {
 
+<<<<<<< HEAD
 struct Options {
   bool headless = false;
   long frames = -1;  // -1: until the window closes (headless: 600)
@@ -65,11 +68,14 @@ void usage() {
       "  --keeper-level N    practice keeper level 0..12");
 }
 
+=======
+>>>>>>> main
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "topcorner: %s\n", why.c_str());
   std::exit(2);
 }
 
+<<<<<<< HEAD
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -141,6 +147,8 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
+=======
+>>>>>>> main
 // --events: one line per raised static event.
 FILE* gEvents = nullptr;
 void traceEvent(std::string_view name, std::string_view args) {
@@ -149,9 +157,21 @@ void traceEvent(std::string_view name, std::string_view args) {
                int(args.size()), args.data());
 }
 
+// Writes what is left of the trace and closes it; false when any of it was lost.
+bool closeEvents(const std::string& path) {
+  if (!gEvents) return true;
+  bool ok = std::fflush(gEvents) == 0 && !std::ferror(gEvents);
+  if (gEvents != stdout) ok = std::fclose(gEvents) == 0 && ok;
+  gEvents = nullptr;
+  tc::setEventTracer(nullptr);
+  if (!ok) std::fprintf(stderr, "topcorner: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+<<<<<<< HEAD
   Options o = parse(argc, argv);
   tc::log::step("options read");
   tc::Random::seed(o.seed);
@@ -167,28 +187,29 @@ int main(int argc, char** argv) {
   tc::SettingsCommit storeCommit;
   tc::log::step("settings store open");
 
+=======
+  const auto started = std::chrono::steady_clock::now();
+  const app::Parsed parsed = app::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::puts(app::usageText().c_str());
+    return 0;
+  }
+  if (!parsed.error.empty()) fail(parsed.error);
+  const app::Options& o = parsed.options;
+  tc::Random::seed(o.seed);
+
+  // Inputs are read and the scene checked before any output file is opened.
+>>>>>>> main
   tc::Engine& engine = tc::Engine::get();
   tc::PointerScript script;
   if (!o.pointer.empty()) {
     if (auto err = tc::PointerScript::load(o.pointer, script)) fail(*err);
-    engine.addSystem(&script);  // before the input system: it feeds what the latch reads
   }
-  tc::InputSystem input;
-  engine.addSystem(&input);
-  // Animators that drive colliders step before the physics world does.
-  engine.addSystem(&tc::AnimatorSystem::instance());
-  engine.addSystem(&tc::PhysicsSystem::instance());
-  engine.addSystem(&tc::TweenSystem::instance());
-  engine.addSystem(&tc::AudioSystem::instance());
-
-  scenes::registerAll(o.sceneOptions);
+  scenes::registerAll(o.practice);
   if (!engine.hasScene(o.scene)) fail("no scene named " + o.scene);
 
   std::unique_ptr<tc::Window> window;
-  std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
-  if (o.headless) {
-    tc::Input::setScreenSize(o.width, o.height);
-  } else {
+  if (!o.headless) {
     tc::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -196,15 +217,40 @@ int main(int argc, char** argv) {
     wo.useMouse = o.pointer.empty();
     window = tc::Window::open(wo);
     if (!window) return 1;
-    renderer = std::make_unique<tc::Renderer>();
-    engine.addSystem(renderer.get());
   }
-  engine.addSystem(&storeCommit);
-  engine.addSystem(&tc::ui::UiSystem::instance());  // after the input latch: lays out, hit-tests, clicks
 
+  if (!o.events.empty()) {
+    gEvents = o.events == "-" ? stdout : std::fopen(o.events.c_str(), "w");
+    if (!gEvents) fail("cannot write " + o.events + ": " + std::strerror(errno));
+    tc::setEventTracer(traceEvent);
+  }
+
+  const std::string dataDir = o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir;
+  tc::Settings settings(dataDir);
+  tc::Settings::setCurrent(&settings);
+  scenes::ServiceRun services(o.services, dataDir);
+
+  std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
+  if (window)
+    renderer = std::make_unique<tc::Renderer>();
+  else
+    tc::Input::setScreenSize(o.width, o.height);
+  scenes::SystemsDef systemsDef;
+  if (!o.pointer.empty()) systemsDef.pointerScript = &script;
+  if (renderer) systemsDef.draw = {renderer.get()};
+  const std::vector<tc::System*> systems = scenes::gameSystems(systemsDef);
+  scenes::addSystems(systems);
+
+  // A match scene started here sees the choices the menu would have made.
+  if (o.practice.stadium) MenuChoices::chooseStadium(scenes::stadiumChoice(*o.practice.stadium));
+  MenuChoices::single = o.scene == "SingleShoot";
+  MenuChoices::vsAI = o.scene == "AI";
+  (MenuChoices::vsAI ? MenuChoices::LevelNum2 : MenuChoices::LevelNum) = o.level;
+  scenes::createServiceManagers();
   engine.loadSceneNow(o.scene);
   tc::log::step("scene " + o.scene + " built");
 
+  int status = 0;
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
   const double fixedDt = o.dt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
@@ -220,7 +266,10 @@ int main(int argc, char** argv) {
     engine.frame(float(dt));
     if (window) {
       const bool lastFrame = frames >= 0 && f == frames - 1;
-      if (lastFrame && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) return 1;
+      if (lastFrame && !o.screenshot.empty() && !window->saveScreenshot(o.screenshot)) {
+        status = 1;
+        break;
+      }
       window->swap();
       // Opening the sound device blocks for a while: do it once the first picture is up.
       // Sources already playing join in where they are.
@@ -232,10 +281,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The one way out: the scene goes while the systems, the store and the GL context still live.
   engine.applicationQuit();
-  engine.reset();  // scene objects go while the GL context is still there
-  if (renderer) engine.removeSystem(renderer.get());
-  if (gEvents) std::fflush(gEvents);
-  if (gEvents && gEvents != stdout) std::fclose(gEvents);
-  return 0;
+  engine.reset();
+  scenes::removeSystems(systems);
+  if (!closeEvents(o.events)) status = 1;
+  return status;
 }

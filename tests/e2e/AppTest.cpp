@@ -24,7 +24,7 @@ TEST(AppTest, HelpAndBadOptions) {
   EXPECT_EQ(run("--help").status, 0);
   const Result bad = run("--headless --bogus");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.out.find("unknown option --bogus"), std::string::npos);
+  EXPECT_NE(bad.out.find("unknown option '--bogus'"), std::string::npos);
   const Result scene = run("--headless --scene Nowhere --frames 1");
   EXPECT_NE(scene.status, 0);
   EXPECT_NE(scene.out.find("no scene named Nowhere"), std::string::npos);

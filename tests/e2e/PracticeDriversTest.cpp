@@ -55,7 +55,7 @@ TEST(PracticeDrivers, SwitchesAreCheckedAndDocumented) {
     EXPECT_NE(help.out.find(s), std::string::npos) << s;
   const Outcome kit = topcorner("--headless --frames 2 --kit Atlantis");
   EXPECT_EQ(kit.status, 2);
-  EXPECT_NE(kit.out.find("--kit wants a country name, got Atlantis"), std::string::npos) << kit.out;
+  EXPECT_NE(kit.out.find("--kit wants a country name, got 'Atlantis'"), std::string::npos) << kit.out;
   EXPECT_EQ(topcorner("--headless --frames 2 --kit CoteDivoire --wall").status, 0);
   const Outcome both = topcorner("--headless --frames 2 --keeper --ai-kicks");
   EXPECT_EQ(both.status, 2);

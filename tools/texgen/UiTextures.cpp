@@ -132,6 +132,28 @@ Canvas coin() {
   return c;
 }
 
+// Turn marks, light grey on clear (tinted at run time), lit from the top: a tick
+// for a goal, a cross for a miss.
+Canvas markGoal() {
+  Canvas c(64, 64, gray(1, 0));
+  c.paint([&](float x, float y) {
+    V2 p = centred(x, y, c);
+    float d = std::min(sdSegment(p, {-17, 1}, {-5, -12}), sdSegment(p, {-5, -12}, {18, 14})) - 5.5f;
+    return gray(lerp(0.8f, 1.0f, y / 64), cover(d));
+  });
+  return c;
+}
+
+Canvas markMiss() {
+  Canvas c(64, 64, gray(1, 0));
+  c.paint([&](float x, float y) {
+    V2 p = centred(x, y, c);
+    float d = std::min(sdSegment(p, {-14, -14}, {14, 14}), sdSegment(p, {-14, 14}, {14, -14})) - 5.5f;
+    return gray(lerp(0.8f, 1.0f, y / 64), cover(d));
+  });
+  return c;
+}
+
 }  // namespace
 
 void addUiTextures(Jobs& jobs) {
@@ -144,6 +166,8 @@ void addUiTextures(Jobs& jobs) {
   jobs.push_back({"UI/toggle_off.png", [] { return toggle(false); }});
   jobs.push_back({"UI/shadow.png", shadow});
   jobs.push_back({"UI/coin.png", coin});
+  jobs.push_back({"UI/mark_goal.png", markGoal});
+  jobs.push_back({"UI/mark_miss.png", markMiss});
 }
 
 }  // namespace texgen

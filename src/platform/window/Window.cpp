@@ -25,6 +25,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     log::error(std::string("Cannot start video: ") + SDL_GetError());
     return nullptr;
   }
+  // With no display SDL falls back to drawing nowhere; a window nobody sees would run forever.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    log::error("No display to open a window on (run with --headless for no window)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
   log::step("video started");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
