@@ -36,9 +36,9 @@ TEST(StartupTest, VerboseWindowRunLogsEachStepInOrder) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
   const e2e::Outcome run = e2e::topcorner("--frames 3 --dt 0.016666 --verbose");
   ASSERT_EQ(run.status, 0) << run.out;
-  const std::vector<std::string> expected = {"options read",  "settings store open", "video started",
-                                             "window open",   "GL context made",     "scene Practice built",
-                                             "shaders built", "first frame drawn",   "sound"};
+  const std::vector<std::string> expected = {"options read",    "video started",       "window open",
+                                             "GL context made", "settings store open", "scene Practice built",
+                                             "shaders built",   "first frame drawn",   "sound"};
   const std::vector<Step> steps = timeline(run.out);
   std::vector<std::string> names;
   for (const Step& s : steps) names.push_back(s.what);

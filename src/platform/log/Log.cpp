@@ -37,7 +37,6 @@ void warning(std::string_view line) { write(Level::Warning, line); }
 void error(std::string_view line) { write(Level::Error, line); }
 void setQuiet(bool quiet) { gQuiet = quiet; }
 
-<<<<<<< HEAD
 double sinceStart() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStart).count();
 }
@@ -52,7 +51,8 @@ void step(std::string_view what) {
   std::snprintf(times, sizeof times, " at %.0f ms (+%.0f ms)", now, now - gLastStep);
   gLastStep = now;
   info("Start-up: " + std::string(what) + times);
-=======
+}
+
 std::string quote(std::string_view text, size_t max) {
   std::string q = "'";
   for (size_t i = 0; i < text.size() && i < max; ++i) {
@@ -61,7 +61,6 @@ std::string quote(std::string_view text, size_t max) {
   }
   if (text.size() > max) q += "...";
   return q + "'";
->>>>>>> main
 }
 
 Capture::Capture() {
