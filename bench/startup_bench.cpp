@@ -5,7 +5,8 @@
 // theirs, so there cold reads as warm). Then one longer run with kicks for the
 // peak memory of the whole process (its high-water resident set).
 //
-//   startup_bench [--runs N] [--size WxH] [--stadium NAME]
+//   startup_bench [--runs N] [--size WxH] [--stadium NAME] [--scene NAME]
+// The scene is Practice unless named: the first 3D picture, the heaviest first frame.
 // Needs a display; run under `xvfb-run -a -s "-screen 0 1920x1080x24"` on a
 // machine without one. Prints "skipped" and succeeds when the game cannot open a window.
 #include <spawn.h>
@@ -120,7 +121,7 @@ std::string kickScript(int width, int height, double seconds) {
 
 int main(int argc, char** argv) {
   int runs = 5, width = 1280, height = 720;
-  std::string stadium = "ground";
+  std::string stadium = "ground", scene = "Practice";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) {
@@ -129,9 +130,11 @@ int main(int argc, char** argv) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return 2;
     } else if (a == "--stadium" && i + 1 < argc) {
       stadium = argv[++i];
+    } else if (a == "--scene" && i + 1 < argc) {
+      scene = argv[++i];
     } else {
       if (a.rfind("--benchmark", 0) == 0) continue;  // bench/run.sh passes Google Benchmark flags to all
-      std::fprintf(stderr, "usage: startup_bench [--runs N] [--size WxH] [--stadium NAME]\n");
+      std::fprintf(stderr, "usage: startup_bench [--runs N] [--size WxH] [--stadium NAME] [--scene NAME]\n");
       return 2;
     }
   }
@@ -150,7 +153,9 @@ int main(int argc, char** argv) {
                                          "--stadium",
                                          stadium,
                                          "--data-dir",
-                                         (dir / "data").string()};
+                                         (dir / "data").string(),
+                                         "--scene",
+                                         scene};
   const std::string warmCache = "MESA_SHADER_CACHE_DIR=" + (dir / "warm").string();
 
   // Twice unmeasured: the driver writes its cache behind the game's back and a
@@ -180,8 +185,8 @@ int main(int argc, char** argv) {
   const Run memory = launch(exe, memArgs, {warmCache});
   fs::remove_all(dir);
 
-  std::printf("startup_bench: %s, %s, %u cores, median of %d runs, load average %s\n", size.c_str(), stadium.c_str(),
-              std::thread::hardware_concurrency(), runs, loadAverage().c_str());
+  std::printf("startup_bench: %s, %s on %s, %u cores, median of %d runs, load average %s\n", scene.c_str(),
+              size.c_str(), stadium.c_str(), std::thread::hardware_concurrency(), runs, loadAverage().c_str());
   std::printf("%-24s %9s %9s   (ms since the process began)\n", "step", "warm", "cold");
   auto stepMedian = [](const std::vector<Run>& rs, const std::string& step) {
     std::vector<double> v;

@@ -34,7 +34,7 @@ std::vector<Step> timeline(const std::string& out) {
 
 TEST(StartupTest, VerboseWindowRunLogsEachStepInOrder) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run";
-  const e2e::Outcome run = e2e::topcorner("--frames 3 --dt 0.016666 --verbose");
+  const e2e::Outcome run = e2e::topcorner("--scene Practice --frames 3 --dt 0.016666 --verbose");
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<std::string> expected = {"options read",    "video started",       "window open",
                                              "GL context made", "settings store open", "scene Practice built",
