@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/kick/SlowMotion.h"
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
@@ -88,11 +89,15 @@ tc::Routine MatchScreen::restartAfterDelay() {
 }
 
 void MatchScreen::Pause() {
+  // Slow motion puts the time scale back to 1 at every physics step, and a button
+  // press lands before the frame's steps: it stands still until the resume.
+  if (SlowMotion::share) SlowMotion::share->setEnabled(false);
   tc::Time::setTimeScale(0);
   show(pausePanel, true);
 }
 
 void MatchScreen::Resume() {
+  if (SlowMotion::share) SlowMotion::share->setEnabled(true);
   tc::Time::setTimeScale(1);
   show(pausePanel, false);
   tc::AudioListener::setPaused(false);
