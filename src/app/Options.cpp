@@ -83,6 +83,7 @@ std::string usageText() {
   return std::string(
              "usage: topcorner [options]\n"
              "  --headless          no window, no GPU, no sound device\n"
+             "  --verbose           log the start-up timeline\n"
              "  --frames N          stop after N frames, 0..1000000000\n"
              "  --dt S              fixed frame time in seconds, 0.0001..1 (default 1/60 headless)\n"
              "  --seed N            seed of the game's random source, a 64-bit whole number\n"
@@ -104,8 +105,24 @@ std::string usageText() {
          "  --kit COUNTRY       the wall's kit: a country name such as Brazil, CoteDivoire\n"
          "                      or None (default: the stadium's own)\n"
          "  --keeper-level N    practice keeper level 0..12\n"
+         "  --offline           no network: every service behaves as without one\n"
+         "  --ads on|off        off: no advertisements at all, every remote gate closed\n"
+         "  --config-url URL    where the remote switches are fetched (http, https or file;\n"
+         "                      default: the bundled remote_config.json)\n"
+         "  --analytics-url URL OTLP/HTTP logs address of a collector, e.g.\n"
+         "                      http://collector:4318/v1/logs (default: events stay queued)\n"
+         "  --app-id NAME       the application identifier sent with analytics\n"
+         "  --ad-latency S      seconds a house ad takes to load, 0..30\n"
+         "  --ad-fill F         share of ad loads that fill, 0..1\n"
+         "  --ad-cap S          seconds between full-screen ads, 0..3600\n"
+         "  --anr-threshold S   seconds of a stalled main loop before it is reported, 0.1..600\n"
+
          "  --level N           SingleShoot and AI: the level to play, 0..14";
 }
+
+namespace {
+bool startsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
 
 Parsed parseOptions(const std::vector<std::string_view>& args) {
   Parsed p;
@@ -119,6 +136,8 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
       };
       if (a == "--headless")
         o.headless = true;
+      else if (a == "--verbose")
+        o.verbose = true;
       else if (a == "--frames")
         o.frames = wholeNumber<long>(a, value(), 0, kMaxFrames);
       else if (a == "--dt")
@@ -163,6 +182,35 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         if (!o.practice.kit) throw OptionError("--kit wants a country name, got " + tc::log::quote(name));
       } else if (a == "--keeper-level")
         o.practice.keeperLevel = wholeNumber(a, value(), 0, 12);
+      else if (a == "--offline")
+        o.services.offline = true;
+      else if (a == "--ads") {
+        const std::string_view v = value();
+        if (v != "on" && v != "off") throw OptionError("--ads wants on or off, got " + tc::log::quote(v));
+        o.services.ads = v == "on";
+      } else if (a == "--config-url") {
+        o.services.configUrl = value();
+        if (!startsWith(o.services.configUrl, "http://") && !startsWith(o.services.configUrl, "https://") &&
+            !startsWith(o.services.configUrl, "file://"))
+          throw OptionError("--config-url wants an http, https or file address, got " +
+                            tc::log::quote(o.services.configUrl, 80));
+      } else if (a == "--analytics-url") {
+        o.services.analyticsUrl = value();
+        if (!startsWith(o.services.analyticsUrl, "http://") && !startsWith(o.services.analyticsUrl, "https://"))
+          throw OptionError("--analytics-url wants an http or https address, got " +
+                            tc::log::quote(o.services.analyticsUrl, 80));
+      } else if (a == "--app-id") {
+        o.services.appId = value();
+        if (o.services.appId.empty() || o.services.appId.size() > 100)
+          throw OptionError("--app-id wants 1 to 100 characters");
+      } else if (a == "--ad-latency")
+        o.services.adLatency = realNumber(a, value(), 0, 30);
+      else if (a == "--ad-fill")
+        o.services.adFill = realNumber(a, value(), 0, 1);
+      else if (a == "--ad-cap")
+        o.services.adCap = realNumber(a, value(), 0, 3600);
+      else if (a == "--anr-threshold")
+        o.services.anrThreshold = realNumber(a, value(), 0.1, 600);
       else if (a == "--level")
         o.level = wholeNumber(a, value(), 0, progress::kLastLevel);
       else if (a == "--help" || a == "-h") {

@@ -10,22 +10,25 @@
 #include <vector>
 
 #include "scenes/Scenes.h"
+#include "scenes/ServiceManagers.h"
 
 namespace app {
 
 struct Options {
   bool headless = false;
-  long frames = -1;  // -1: until the window closes (headless: 600)
+  bool verbose = false;  // log the start-up timeline
+  long frames = -1;      // -1: until the window closes (headless: 600)
   std::optional<double> dt;
   uint64_t seed = 1;
   std::string dataDir;
-  std::string scene = "Practice";
+  std::string scene = "Splash";
   std::string events;  // "-": standard output
   std::string screenshot;
   std::string pointer;
   int width = 1280, height = 720;
   int level = 0;  // SingleShoot and AI: the level to play
   scenes::PracticeDef practice;
+  scenes::ServicesDef services;
 };
 
 // The result of parsing: the options, or the error to print, or a request for the usage text.

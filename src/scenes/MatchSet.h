@@ -1,8 +1,8 @@
 #pragma once
 // The shared match set: pitch, goal, net, markers and zones, the ball under its
 // frame, the judge, the ball target, slow motion, cameras, light and sound.
-// Dimensions in metres: goal line z = 0, posts' inner faces at x = +-3.66,
-// bar underside at y = 2.44, back of the net at z = 2.
+// Dimensions in metres, from game/core/Pitch.h: goal line z = 0, posts' inner
+// faces at x = +-3.66, bar underside at y = 2.44, back of the net at z = 2.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,10 +1,13 @@
 #include "scenes/Systems.h"
 
+#include "platform/ads/Ads.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/net/Net.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/services/Services.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Ui.h"
@@ -15,8 +18,13 @@ std::vector<tc::System*> gameSystems(const SystemsDef& def) {
   static tc::InputSystem input;
   static tc::SettingsCommit settingsCommit;
   std::vector<tc::System*> list;
+  // First and last of every phase's beats: the watchdog sees where a stalled frame stopped.
+  list.push_back(&tc::services::WatchdogSystem::instance());
   if (def.pointerScript) list.push_back(def.pointerScript);
   list.push_back(&input);
+  // Network replies and the services' completions arrive here, before any component runs.
+  list.push_back(&tc::net::NetSystem::instance());
+  list.push_back(&tc::services::ServicesSystem::instance());
   // Animators that drive colliders step before the physics world does.
   list.push_back(&tc::AnimatorSystem::instance());
   list.push_back(&tc::PhysicsSystem::instance());
@@ -28,6 +36,8 @@ std::vector<tc::System*> gameSystems(const SystemsDef& def) {
   list.push_back(&settingsCommit);
   // After the input latch: lays out, hit-tests and clicks; draws over the scene.
   list.push_back(&tc::ui::UiSystem::instance());
+  // Ad loads, countdowns and the app-state notifier, after the clicks on ads.
+  list.push_back(&tc::ads::AdNetwork::instance());
   return list;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The game's systems in the order the game runs them (phases run in add order):
-// pointer script, input, animator, physics, tweens, audio, drawing, settings
-// commit, UI. The app, the scene tests and the benchmarks all add this list, so
-// they run the same frame.
+// watchdog beats, pointer script, input, network replies, services, animator,
+// physics, tweens, audio, drawing, settings commit, UI, ad network. The app, the scene tests and the benchmarks all add
+// this list, so they run the same frame.
 #include <vector>
 
 #include "platform/scene/Scene.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -311,6 +312,42 @@ TEST_F(KeeperData, ARowWithoutANumberItsControllerNeedsIsReportedByLevelAndName)
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(KeeperData, AValueOfTheWrongTypeIsReportedWithItsFileAndField) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "tc-keeper-wrong-types";
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": \"0.85\"",
+       "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": [0.85]",
+       "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": null", "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"flyCurve\": [[0, 0", "\"flyCurve\": [[0, {}", "keeper.json: flyCurve: "},
+      {"levels/keeper.json", "\"default\": 0.5", "\"default\": \"half\"", "parameters[0].default: expected a number"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::copy(TC_SOURCE_DIR "/assets/anim/keeper", dir, fs::copy_options::recursive);
+    std::ifstream in(dir / c.file);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string_view(c.from).size(), c.to);
+    std::ofstream(dir / c.file) << text;
+    tc::log::Capture log;
+    const KeeperAnimations a = loadKeeperAnimations(dir.string(), buildSkeleton(defaultKeeperRigDef()));
+    EXPECT_NE(a.error.find(c.reported), std::string::npos) << c.to << ": " << a.error;
+    EXPECT_TRUE(a.keeper.empty());
+  }
+  fs::remove_all(dir);
+}
+
 TEST_F(KeeperData, TheRigIsAKeeperOfFullHeightWithFewTriangles) {
   const KeeperRigDef d = defaultKeeperRigDef();
   ASSERT_EQ(validate(d), "");
@@ -501,6 +538,28 @@ class KeeperScene : public SceneTest {
   tc::Animator* keeperAnimator() const { return GoalKeeper::share->animator(); }
   int hits = 0;
 };
+
+// Every turn places the keeper on the bisector of the ball's angle to the posts
+// and logs it, the first turn of the session included.
+TEST_F(KeeperScene, EveryTurnPlacesTheKeeperAndLogsItTheFirstIncluded) {
+  tc::log::Capture log;
+  auto placements = [&] {
+    return std::count_if(log.lines().begin(), log.lines().end(),
+                         [](const tc::log::Line& l) { return l.text.find("Place GK Pos") != std::string::npos; });
+  };
+  loadAtLevel(6);
+  ASSERT_TRUE(GoalKeeper::share);
+  EXPECT_GE(placements(), 1);
+  const glm::vec3 first = GoalKeeper::share->transform().position();
+  ASSERT_GT(std::abs(Shoot::share->transform().position().x), 0.5f);  // a spot off the middle
+  EXPECT_GT(std::abs(first.x), 0.05f) << "the keeper still stands at the goal's centre";
+  GoalKeeper::share->reset();  // the same ball places it in the same spot
+  EXPECT_NEAR(glm::distance(GoalKeeper::share->transform().position(), first), 0, 1e-4f);
+  const auto before = placements();
+  placeBall(-9, -24);
+  EXPECT_GT(placements(), before);
+  EXPECT_LT(GoalKeeper::share->transform().position().x, -0.05f);
+}
 
 TEST_F(KeeperScene, TheDriversLevelIsTheOneInForceAfterTheFirstFrame) {
   for (int level : {0, 1, 7, 12}) {
