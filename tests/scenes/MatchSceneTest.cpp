@@ -2,6 +2,7 @@
 // are pressed through the pointer, the store keeps what a match earned.
 #include <string>
 
+#include "game/ads/AdsManagerNEW.h"
 #include "game/camera/CameraManager.h"
 #include "game/keeper/GoalKeeper.h"
 #include "game/keeper/GoalKeeperHorizontalFly.h"
@@ -12,7 +13,9 @@
 #include "game/match/SimpleMatchLogic.h"
 #include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
+#include "platform/ads/Ads.h"
 #include "scenes/Levels.h"
+#include "scenes/ServiceManagers.h"
 #include "tests/game/GameFixture.h"
 #include "tests/scenes/SceneFixture.h"
 
@@ -225,6 +228,38 @@ TEST_F(MatchTest, PauseFreezesTheSeriesAndResumeReleasesIt) {
   EXPECT_EQ(tc::Time::timeScale(), 1);
   untilNextTurn();
   EXPECT_NE(Shoot::share->transform().position(), spot) << "the next spot came once resumed";
+}
+
+TEST_F(MatchTest, TheStartIsReportedAndTheFailPanelAsksForItsAdvertisements) {
+  TempStore store;
+  tc::ads::MobileAds::reset();
+  ServicesDef def;
+  def.offline = true;
+  ServiceRun services(def, store.dir.string());
+  createServiceManagers();
+  tc::log::Capture log;
+  startSingle(0);
+  const auto& lines = log.lines();
+  auto at = [&](const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].text == text) return int(i);
+    return -1;
+  };
+  const int levelEvent = at("Logging an Event: mode1_level_0_start");
+  ASSERT_GE(levelEvent, 0);
+  EXPECT_GT(at("Logging an Event: single_gameplay"), levelEvent);
+  keeperAside();
+  for (int i = 0; i < 3; ++i) {
+    miss();
+    seconds(1.05);
+  }
+  log.clear();
+  seconds(3.05);
+  ASSERT_TRUE(shown(ShootManager::Instance->failPanel));
+  EXPECT_TRUE(log.contains("Interstitial ad is not ready yet.") || log.contains("Showing interstitial ad."));
+  ASSERT_TRUE(AdsManagerNEW::Instance->rectBannerView());
+  EXPECT_TRUE(AdsManagerNEW::Instance->rectBannerView()->isVisible());
+  tc::Engine::get().reset();
 }
 
 TEST_F(MatchTest, TheLastLevelOffersNoNextAndAChoicePastTheEndPlaysTheLastLevel) {
