@@ -4,6 +4,7 @@
 #include "game/core/RunAfter.h"
 #include "game/keeper/GoalKeeperHorizontalFly.h"
 #include "game/kick/ShootAI.h"
+#include "game/replay/RecordDebug.h"
 #include "game/tuning/GKHorizontalFlyDebug.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
@@ -31,7 +32,9 @@ void DemoGoalKeeper::OnNewTurn() {
   RunAfter::runAfter(
       &gameObject(),
       [] {
-        if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+        // The computer does not kick into a replay of the last kick.
+        const bool replaying = RecordDebug::share && RecordDebug::share->isReplaying();
+        if (ShootAI::shareAI && !replaying) ShootAI::shareAI->shoot();
       },
       shootAfter);
 }

@@ -4,6 +4,7 @@
 #include "game/core/RunAfter.h"
 #include "game/keeper/GoalKeeperHorizontalFly.h"
 #include "game/kick/ShootAI.h"
+#include "game/replay/RecordDebug.h"
 
 void DemoShootAI::awake() {
   _autoShoot = forceShootByAI;
@@ -25,7 +26,9 @@ void DemoShootAI::OnNewTurn() {
   RunAfter::runAfter(
       &gameObject(),
       [] {
-        if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+        // The computer does not kick into a replay of the last kick.
+        const bool replaying = RecordDebug::share && RecordDebug::share->isReplaying();
+        if (ShootAI::shareAI && !replaying) ShootAI::shareAI->shoot();
       },
       shootAfter);
 }
