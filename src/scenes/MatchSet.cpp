@@ -224,7 +224,7 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
 
   // The last kick's recorders. Made before the cameras: a replayed ball is placed
   // in the late update, ahead of the camera that looks at it.
-  GameObject* replay = object("Replay", {0, 0, 0});
+  GameObject* replay = object("Replay Recorders", {0, 0, 0});
   replay->addComponent<ShootRecord>();
   replay->addComponent<GoalKeeperRecord>();
   replay->addComponent<ReplaySound>();

@@ -58,7 +58,7 @@ void GoalKeeperRecord::OnShoot() {
   positionGK.clear();
   boneLeftRecord.clear();
   boneRightRecord.clear();
-  _deltaTimeRecord.clear();
+  _timeRecord.clear();
   _afterBall = 0;
   _animatorGK->runtime().startRecording();
   tc::log::info("Start Record time : " + formatPlain(_animatorGK->runtime().recorderStartTime()));
@@ -74,7 +74,7 @@ void GoalKeeperRecord::capture() {
   positionGK.push_back(_transGK->position());
   boneLeftRecord.emplace_back(armLeft.bone1.get(), armLeft.bone2.get(), armLeft.bone3.get());
   boneRightRecord.emplace_back(armRight.bone1.get(), armRight.bone2.get(), armRight.bone3.get());
-  _deltaTimeRecord.push_back(dt);
+  _timeRecord.push_back(_animatorGK->runtime().recorderStopTime());
   if (!ShootRecord::share || !ShootRecord::share->shouldCapture) _afterBall += dt;
   if (_afterBall >= kRecordAfterBall || frameCount() >= kMaxFrames || recorderFrameCount() >= kMaxRecorderFrames) {
     shouldCapture = false;
@@ -97,19 +97,44 @@ void GoalKeeperRecord::Replay() {
   _index = 0;
 }
 
+// While the ball is put down frame by frame, the keeper shows the same
+// recorded frames; from the ball's release on, the physics steps drive its
+// clock by the amounts and in the order the recorder's own clock took them.
+bool GoalKeeperRecord::ballReleased() const {
+  const ShootRecord* shot = ShootRecord::share.get();
+  return !shot || _index >= shot->frameCount();
+}
+
+void GoalKeeperRecord::fixedUpdate() {
+  if (!shouldReplay || !ballReleased()) return;
+  _timer += tc::Time::fixedDeltaTime();
+  if (tc::Animator* a = _animatorGK.get()) a->runtime().setPlaybackTime(_timer);
+  if (_transGK && !positionGK.empty()) _transGK->setPosition(positionAt(_timer));
+}
+
+// The place of the last frame at or before `time`: the keeper's travel is made
+// in frame updates, after the steps, so a step sees the frame before's place.
+glm::vec3 GoalKeeperRecord::positionAt(float time) const {
+  const auto next = std::upper_bound(_timeRecord.begin(), _timeRecord.end(), time);
+  return next == _timeRecord.begin() ? positionGK.front() : positionGK[size_t(next - _timeRecord.begin()) - 1];
+}
+
 void GoalKeeperRecord::DoReplay() {
   tc::Animator* a = _animatorGK.get();
-  if (a) a->runtime().setPlaybackTime(_timer);
-  const size_t i = size_t(_index);
-  if (i < positionGK.size() && _transGK) _transGK->setPosition(positionGK[i]);
-  if (i < boneLeftRecord.size()) apply(armLeft, boneLeftRecord[i]);
-  if (i < boneRightRecord.size()) apply(armRight, boneRightRecord[i]);
-  if (i < _deltaTimeRecord.size()) _timer += _deltaTimeRecord[i];
-  ++_index;
-  // The frame times add up to the recorder's clock only to within a physics
-  // step: the last recorded frame ends the playback too.
+  if (!ballReleased()) {
+    const size_t i = size_t(_index++);
+    if (i < _timeRecord.size()) _timer = _timeRecord[i];
+    if (a) a->runtime().setPlaybackTime(_timer);
+    if (i < positionGK.size() && _transGK) _transGK->setPosition(positionGK[i]);
+  } else {
+    while (_index < frameCount() && _timeRecord[size_t(_index)] <= _timer) ++_index;
+  }
+  // The arms of the frame on show.
+  const size_t shown = size_t(std::max(_index - 1, 0));
+  if (shown < boneLeftRecord.size()) apply(armLeft, boneLeftRecord[shown]);
+  if (shown < boneRightRecord.size()) apply(armRight, boneRightRecord[shown]);
   const float stop = a ? a->runtime().recorderStopTime() : -1.0f;
-  if (_timer >= stop || _index >= frameCount()) {
+  if (_timer >= stop || frameCount() == 0) {
     _timer = std::min(_timer, std::max(stop, 0.0f));
     StopReplay();
   }

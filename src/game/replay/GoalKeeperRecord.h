@@ -1,8 +1,13 @@
 #pragma once
 // The keeper of the last kick: its state machine through the animation
 // recorder, its position and both arms' bones in lists of its own, one entry a
-// frame; and the playback of all of it in step with the recorded frame times,
-// with the keeper's own logic switched off.
+// frame; and the playback of all of it on the recorder's clock, with the
+// keeper's own logic switched off.
+//
+// The playback follows the replayed ball: while the ball is put down frame by
+// frame the keeper shows the same recorded frame; once the ball flies again the
+// keeper's clock runs on with the physics steps, so every step after the
+// release meets the ball with the pose and place that step had in the kick.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -53,12 +58,15 @@ class GoalKeeperRecord : public tc::Component {
  protected:
   void awake() override { share = this; }
   void start() override;
+  void fixedUpdate() override;
   void lateUpdate() override;
   void onDestroy() override;
 
  private:
   void capture();
   void DoReplay();
+  bool ballReleased() const;
+  glm::vec3 positionAt(float time) const;
   static void apply(const ArmSystem& arm, const BoneData& data);
   tc::Routine restartStateMachine();
 
@@ -67,9 +75,11 @@ class GoalKeeperRecord : public tc::Component {
   ArmSystem armLeft, armRight;
   std::vector<glm::vec3> positionGK;
   std::vector<BoneData> boneLeftRecord, boneRightRecord;
-  std::vector<float> _deltaTimeRecord;  // seconds of game time per frame
-  float _timer = 0;                     // playback time, seconds
-  int _index = 0;                       // next frame to apply
-  float _afterBall = 0;                 // game seconds recorded since the ball's recording stopped
+  // The recorder's clock at each frame, seconds: frame times add up to it only
+  // to within a physics step, and the steps are what the ball flies by.
+  std::vector<float> _timeRecord;
+  float _timer = 0;      // playback time on the recorder's clock, seconds
+  int _index = 0;        // next frame to apply
+  float _afterBall = 0;  // game seconds recorded since the ball's recording stopped
   uint64_t _restart = 0;
 };

@@ -94,6 +94,8 @@ void ShootRecord::capture() {
   const tc::Transform& node = body->transform();
   ballRecordPosRot.push_back({node.position(), node.eulerAngles()});
   ballRecordSpeed.push_back({body->velocity(), body->angularVelocity()});
+  const Shoot* kick = Shoot::share.get();
+  _heldAtEnd = kick && kick->_isShoot && kick->_isShooting;
   // The kick's own listeners have all run by now.
   if (ballRecordPosRot.size() == 1) _slowMotionAtKick = SlowMotion::share && SlowMotion::share->_slowMotion;
   // The frame that reaches the limit is kept.
@@ -125,5 +127,13 @@ void ShootRecord::play() {
   if (_index == frameCount()) {
     shouldReplay = false;
     _index = 0;
+    // The kick controller held the ball's forward speed then: it holds it again
+    // until the ball touches something. The control limit is long past, so the
+    // pointer can bend nothing.
+    if (Shoot* kick = Shoot::share.get(); kick && _heldAtEnd) {
+      kick->_isShoot = true;
+      kick->_isShooting = true;
+      kick->_canControlBall = false;
+    }
   }
 }
