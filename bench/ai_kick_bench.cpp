@@ -25,6 +25,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace {
 
@@ -55,18 +56,14 @@ void startEngine() {
   // The bench runs from <build>/bench; the generated assets sit in <build>/assets.
   const auto exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   tc::assets::setRoot((exe.parent_path() / "assets").string());
-  static tc::InputSystem input;
-  for (tc::System* s :
-       std::initializer_list<tc::System*>{&input, &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(),
-                                          &tc::TweenSystem::instance(), &tc::AudioSystem::instance()})
-    tc::Engine::get().addSystem(s);
+  scenes::addSystems(scenes::gameSystems());
   tc::Input::setScreenSize(1280, 720);
 }
 
 Figures kicks(float difficulty, float curve, bool wall, uint64_t seed) {
   startEngine();
   tc::Random::seed(seed);
-  scenes::SceneOptions o;
+  scenes::PracticeDef o;
   o.withKeeper = false;
   o.wall = wall;
   scenes::registerAll(o);

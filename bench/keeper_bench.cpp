@@ -30,6 +30,7 @@
 #include "platform/render/Render.h"
 #include "platform/tween/Tween.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace {
 
@@ -165,12 +166,7 @@ int main(int, char** argv) {
   if (!std::getenv("TC_ASSETS_DIR"))
     tc::assets::setRoot((std::filesystem::path(argv[0]).parent_path() / ".." / "assets").lexically_normal().string());
   tc::Engine& e = tc::Engine::get();
-  static tc::InputSystem input;
-  for (tc::System* s :
-       {static_cast<tc::System*>(&input), static_cast<tc::System*>(&tc::AnimatorSystem::instance()),
-        static_cast<tc::System*>(&tc::PhysicsSystem::instance()),
-        static_cast<tc::System*>(&tc::TweenSystem::instance()), static_cast<tc::System*>(&tc::AudioSystem::instance())})
-    e.addSystem(s);
+  scenes::addSystems(scenes::gameSystems());
   tc::Input::setScreenSize(1280, 720);
   scenes::registerAll({});
   e.loadSceneNow("Practice");

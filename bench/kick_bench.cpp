@@ -14,6 +14,7 @@
 #include "platform/render/Render.h"
 #include "platform/tween/Tween.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ void setUp() {
   tc::log::setQuiet(true);
   tc::Engine& e = tc::Engine::get();
   e.reset();
-  static tc::InputSystem input;
-  for (tc::System* s :
-       std::initializer_list<tc::System*>{&input, &tc::AnimatorSystem::instance(), &tc::PhysicsSystem::instance(),
-                                          &tc::TweenSystem::instance(), &tc::AudioSystem::instance()})
-    e.addSystem(s);
+  scenes::addSystems(scenes::gameSystems());
   tc::Input::setScreenSize(1280, 720);
   tc::Random::seed(3);
   scenes::registerAll({});

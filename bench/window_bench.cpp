@@ -36,6 +36,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/window/Window.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ Figures run(tc::Window* window, tc::Renderer* renderer, int frames, Clock::time_
 int main(int argc, char** argv) {
   int frames = 600, width = 1280, height = 720, rounds = 3;
   int samples = tc::WindowOptions{}.samples;  // the game's own multisampling
-  std::vector<std::string> stadiums = {"ground", "street", "beach"};
+  std::vector<std::string> stadiums;
+  for (const scenes::Stadium& s : scenes::stadiums()) stadiums.emplace_back(s.name);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) {
@@ -154,6 +156,10 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--stadium" && i + 1 < argc) {
       stadiums = {argv[++i]};
+      if (!scenes::findStadium(stadiums[0])) {
+        std::fprintf(stderr, "window_bench: --stadium wants %s\n", scenes::stadiumNames().c_str());
+        return 2;
+      }
     } else {
       // Google Benchmark flags from bench/run.sh mean nothing here.
       if (a.rfind("--benchmark", 0) == 0) continue;
@@ -195,7 +201,6 @@ int main(int argc, char** argv) {
   std::vector<tc::System*> systems;
 
   tc::Engine& engine = tc::Engine::get();
-  tc::InputSystem input;
   Clock::time_point renderStart, renderEnd;
   PhaseMark before(&renderStart), after(&renderEnd);
   auto renderer = std::make_unique<tc::Renderer>();
@@ -203,21 +208,18 @@ int main(int argc, char** argv) {
   // order, the renderer between its two marks when drawing.
   auto load = [&](const std::string& stadium, tc::PointerScript& script, bool draw) {
     engine.reset();
-    for (tc::System* s : systems) engine.removeSystem(s);
-    systems = {&script,
-               &input,
-               &tc::AnimatorSystem::instance(),
-               &tc::PhysicsSystem::instance(),
-               &tc::TweenSystem::instance(),
-               &tc::AudioSystem::instance()};
-    if (draw) systems.insert(systems.end(), {&before, renderer.get(), &after});
-    for (tc::System* s : systems) engine.addSystem(s);
+    scenes::removeSystems(systems);
+    scenes::SystemsDef def;
+    def.pointerScript = &script;
+    if (draw) def.draw = {&before, renderer.get(), &after};
+    systems = scenes::gameSystems(def);
+    scenes::addSystems(systems);
     tc::PhysicsSystem::instance().reset();
     tc::Input::reset();
     tc::Random::seed(1);
-    scenes::SceneOptions options;
-    options.stadium = stadium;
-    scenes::registerAll(options);
+    scenes::PracticeDef practice;
+    practice.stadium = scenes::findStadium(stadium);
+    scenes::registerAll(practice);
     engine.loadSceneNow("Practice");
   };
   bool allPass = true;

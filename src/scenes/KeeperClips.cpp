@@ -1,12 +1,18 @@
-// Loading of the keeper's authored animation: clips under clips/, one keeper and
-// one clone state machine per level under levels/, and the curves of keeper.json.
+// Loading of the keeper's authored animation: clips under clips/, the curves of
+// keeper.json, and the state machines of every level. levels/keeper.json and
+// levels/clone.json are the one keeper and one clone controller; where they say
+// "$name", the level's row of levels/levels.json gives the number:
+//   moveSpeed    speed of the side-step states
+//   saveSpeed    speed of the save states (a slower save is a later dive)
+//   highHeight   ball height (blend parameter) at which the high save takes over
+//   farDistance  ball distance (blend parameter) at which the far save takes over
+// Every level is the same state machine with its own row, so a change of the
+// machine is one edit.
 // A clip reference ending in "#end" is the clip's last pose held for the clip's
 // length: the clone's reach state is built from the very save clips the keeper
 // plays, so its hands are where the keeper's end up.
-#include <cstdio>
-#include <fstream>
+#include <cmath>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -36,12 +42,28 @@ std::shared_ptr<const tc::AnimationClip> holdLastPose(const tc::AnimationClip& s
   return held;
 }
 
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
+nlohmann::json readJson(const std::string& path) {
+  const std::optional<std::string> text = tc::assets::readText(path);
+  return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+}
+
+// Fills every "$name" of a controller with the number of the level's row; the
+// first name the row lacks is reported.
+bool expand(nlohmann::json& j, const nlohmann::json& row, std::string& missing) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (!s.starts_with('$')) return true;
+    const auto it = row.find(s.substr(1));
+    if (it == row.end() || !it->is_number()) {
+      missing = s.substr(1);
+      return false;
+    }
+    j = *it;
+    return true;
+  }
+  if (j.is_structured())
+    for (auto& child : j)
+      if (!expand(child, row, missing)) return false;
   return true;
 }
 
@@ -89,35 +111,54 @@ KeeperAnimations loadKeeperAnimations(const std::string& folder, std::shared_ptr
   a.skeleton = std::move(skeleton);
   ClipCache clips(folder);
   const tc::ClipResolver resolver = [&clips](std::string_view ref) { return clips.get(ref); };
-  for (int level = 0; level < kKeeperLevels && a.error.empty(); ++level) {
-    for (const char* kind : {"keeper", "clone"}) {
-      char name[32];
-      std::snprintf(name, sizeof name, "levels/%s_%02d.json", kind, level);
-      const std::string path = folder + "/" + name;
-      std::string text;
-      if (!readText(path, text)) {
-        a.error = path + ": cannot read the file";
+  const std::string tablePath = folder + "/levels/levels.json";
+  const nlohmann::json table = readJson(tablePath);
+  const nlohmann::json* rows = table.is_object() && table.contains("levels") ? &table["levels"] : nullptr;
+  if (!rows || !rows->is_array()) {
+    a.error = tablePath + ": missing or malformed";
+  } else if (rows->size() != size_t(kKeeperLevels)) {
+    a.error = tablePath + ": " + std::to_string(rows->size()) + " levels, not " + std::to_string(kKeeperLevels);
+  }
+  for (const char* kind : {"keeper", "clone"}) {
+    if (!a.error.empty()) break;
+    const std::string path = folder + "/levels/" + kind + ".json";
+    const nlohmann::json base = readJson(path);
+    if (!base.is_object()) {
+      a.error = path + ": missing or malformed";
+      break;
+    }
+    auto& out = std::string_view(kind) == "keeper" ? a.keeper : a.clone;
+    for (int level = 0; level < kKeeperLevels; ++level) {
+      nlohmann::json controller = base;
+      const nlohmann::json& row = (*rows)[size_t(level)];
+      std::string missing;
+      if (!row.is_object() || !expand(controller, row, missing)) {
+        a.error = tablePath + ": level " + std::to_string(level) + " has no number " + missing;
         break;
       }
-      tc::LoadResult<tc::AnimatorController> r = tc::AnimatorController::fromJson(text, resolver, path);
+      const std::string source = path + " (level " + std::to_string(level) + ")";
+      tc::LoadResult<tc::AnimatorController> r = tc::AnimatorController::fromJson(controller.dump(), resolver, source);
       if (!r) {
         a.error = r.error;
         break;
       }
-      auto controller = std::make_shared<const tc::AnimatorController>(std::move(*r.value));
-      (std::string_view(kind) == "keeper" ? a.keeper : a.clone).push_back(std::move(controller));
+      out.push_back(std::make_shared<const tc::AnimatorController>(std::move(*r.value)));
     }
   }
   if (a.error.empty()) {
     const std::string path = folder + "/keeper.json";
-    std::string text;
-    const nlohmann::json j = readText(path, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    const nlohmann::json j = readJson(path);
     if (!j.is_object()) {
       a.error = path + ": missing or malformed";
     } else if (readCurve(j, "flyCurve", a.flyCurve, a.error) &&
                readCurve(j, "freeHitWeight", a.freeHitWeight, a.error) &&
                readCurve(j, "distanceWeight", a.distanceWeight, a.error)) {
-      a.fullStretch = j.value("fullStretch", 1.0f);
+      if (const auto it = j.find("fullStretch"); it == j.end())
+        a.fullStretch = 1.0f;
+      else if (it->is_number() && std::isfinite(it->get<double>()))
+        a.fullStretch = it->get<float>();
+      else
+        a.error = path + ": fullStretch: expected a number";
     }
   }
   if (!a.error.empty()) {

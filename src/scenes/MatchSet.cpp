@@ -1,9 +1,12 @@
 #include "scenes/MatchSet.h"
 
 #include "game/camera/CameraManager.h"
+#include "game/camera/KickFraming.h"
+#include "game/core/Pitch.h"
 #include "game/kick/BallTarget.h"
 #include "game/kick/GoalDetermine.h"
 #include "game/kick/Shoot.h"
+#include "game/kick/ShootAI.h"
 #include "game/kick/SlowMotion.h"
 #include "game/replay/GoalKeeperRecord.h"
 #include "game/replay/ReplaySound.h"
@@ -27,11 +30,11 @@ namespace {
 
 using tc::GameObject;
 
-constexpr float kPostInnerX = 3.66f;
-constexpr float kBarY = 2.44f;
-constexpr float kPoleRadius = 0.06f;
-constexpr float kNetDepth = 2.0f;
-constexpr float kBallRadius = 0.16f;
+using pitch::kBallRadius;
+using pitch::kNetDepth;
+using pitch::kPoleRadius;
+using pitch::kPostInnerX;
+constexpr float kBarY = pitch::kBarHeight;
 
 std::shared_ptr<tc::Material> material(const char* shader, glm::vec4 color, const char* texture = nullptr) {
   auto m = tc::Material::create(shader, color);
@@ -131,7 +134,7 @@ void buildGoal(GoalDetermine& judge) {
   };
   // Two overlay materials: the top one and the corner-left one, which the other three share.
   auto topGlow = material("Transparent/Diffuse", glm::vec4(1, 0.85f, 0.2f, 1), "Textures/zone_overlay");
-  topGlow->setColor("_TintColor", {1, 1, 1, 0.19607843f});
+  topGlow->setColor("_TintColor", {1, 1, 1, pitch::kZoneFlashAlpha});
   auto cornerGlow = std::make_shared<tc::Material>(*topGlow);
   for (const Zone& z : zones) {
     const glm::vec3 size(z.x.y - z.x.x, z.y.y - z.y.x, kNetDepth + 0.6f);
@@ -195,6 +198,16 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
 
 }  // namespace
 
+Shoot* addShootAI(tc::GameObject& ball) {
+  auto* ai = ball.addComponent<ShootAI>();
+  // Room to bend outward past the aimed-at post, as a share of 3.5 m, by distance
+  // from 16.5 m (0) to 32 m (1). Wider room swings kicks at the post into it:
+  // at difficulty and curve level 1, 0.35..1 put 53 % of the computer's kicks in,
+  // 0.2..0.5 puts 78 % in and still bends the path's middle 2.2 m on average.
+  ai->_animationCurve = tc::AnimationCurve::linear(0, 0.2f, 1, 0.5f);
+  return ai;
+}
+
 MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball)) {
   layers::configure();
   MatchSet set;
@@ -217,7 +230,7 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   shoot->_enableTouch = true;
   shoot->_swipeRayMask = layers::swipeRays;
 
-  GameObject* shadow = object("BallShadow", {0, 0.015f, -22});
+  GameObject* shadow = object("BallShadow", {0, pitch::kShadowHeight, -22});
   shadow->transform().setEulerAngles({0, 0, 0});
   draw(shadow, tc::Mesh::plane({0.5f, 0.5f}), material("Unlit/Transparent", {0, 0, 0, 0.55f}, "Textures/ball_shadow"));
   shoot->_ballShadow = shadow;
@@ -240,23 +253,31 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   ballTarget->_ballTargetPrevious = targetPrev;
   ballTarget->_endPoint = endPoint;
 
-  object("SlowMotion", {0, 0, 0})->addComponent<SlowMotion>();
+  // Slow motion starts while the ball still has most of the penalty area to cross
+  // and lasts about two real seconds at a pace the eye can follow.
+  auto* slow = object("SlowMotion", {0, 0, 0})->addComponent<SlowMotion>();
+  slow->_slowMotionRange = 10;
+  slow->_slowMotionTimeScale = 0.3f;
+  slow->_slowMotionTime = 2;
 
   // Cameras: the main one behind the ball, the back one behind the goal.
   set.mainCamera = object("Main Camera", {0, 1.7f, -27});
   set.mainCamera->setTag("MainCamera");
   auto* cam = set.mainCamera->addComponent<tc::Camera>();
   cam->fieldOfView = 40;
+  cam->keepWidthBelowAspect = 16.0f / 9;  // an upright phone sees the goal as wide as a landscape one
   set.mainCamera->addComponent<tc::LookAtFollower>();
   set.backCamera = object("Back Camera", {0, 1, 10});
   auto* back = set.backCamera->addComponent<tc::Camera>();
   back->fieldOfView = 40;
+  back->keepWidthBelowAspect = 16.0f / 9;
   back->depth = 1;
   set.backCamera->setActive(false);
   auto* cameras = object("CameraManager", {0, 0, 0})->addComponent<CameraManager>();
   cameras->_cameraMain = set.mainCamera;
   cameras->_cameraBack = set.backCamera;
   cameras->_camerasMain = {cam, back};
+  cameras->gameObject().addComponent<KickFraming>();
   auto* switcher = cameras->gameObject().addComponent<SwitchCamera>();
   switcher->_cameraFront = set.mainCamera;
   switcher->_cameraBack = set.backCamera;

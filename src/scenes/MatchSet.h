@@ -1,8 +1,8 @@
 #pragma once
 // The shared match set: pitch, goal, net, markers and zones, the ball under its
 // frame, the judge, the ball target, slow motion, cameras, light and sound.
-// Dimensions in metres: goal line z = 0, posts' inner faces at x = +-3.66,
-// bar underside at y = 2.44, back of the net at z = 2.
+// Dimensions in metres, from game/core/Pitch.h: goal line z = 0, posts' inner
+// faces at x = +-3.66, bar underside at y = 2.44, back of the net at z = 2.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +19,13 @@ class MeshRenderer;
 
 namespace scenes {
 
+struct Stadium;
+
+// What a match scene asks of the set. A scene builder fills it from its own
+// source (Practice: the command line; a match: the menu's choices).
 struct MatchSetDef {
-  std::string stadium = "ground";  // ground, street or beach
-  int ball = 0;                    // ball skin
+  const Stadium* stadium = nullptr;  // from the stadium registry; null: the bare pitch
+  int ball = 0;                      // ball skin
   bool keeper = true;
   bool wall = true;  // a wall pool in the scene (shown only when a turn asks)
 };
@@ -48,5 +52,7 @@ struct MatchSet {
 // Builds the set; `shoot` is the kick controller (a Shoot or a ShootAI) added to
 // the ball before anything else is wired.
 MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball));
+// The kick controller of every scene: the swipe kick that the computer can take too.
+Shoot* addShootAI(tc::GameObject& ball);
 
 }  // namespace scenes

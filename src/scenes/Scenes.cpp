@@ -5,31 +5,22 @@
 #include "game/kick/ShootAI.h"
 #include "game/match/DemoGoalKeeper.h"
 #include "game/match/DemoShootAI.h"
+#include "game/progress/Progress.h"
 #include "game/replay/RecordDebug.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/Store.h"
+#include "scenes/FrontEnd.h"
+#include "scenes/MatchScenes.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
 
 namespace scenes {
 namespace {
 
-Shoot* addShootAI(tc::GameObject& ball) {
-  ball.addComponent<MyMultiSelection>();
-  auto* ai = ball.addComponent<ShootAI>();
-  // Room to bend outward past the aimed-at post, as a share of 3.5 m, by distance
-  // from 16.5 m (0) to 32 m (1). Wider room swings kicks at the post into it:
-  // at difficulty and curve level 1, 0.35..1 put 53 % of the computer's kicks in,
-  // 0.2..0.5 puts 78 % in and still bends the path's middle 2.2 m on average.
-  ai->_animationCurve = tc::AnimationCurve::linear(0, 0.2f, 1, 0.5f);
-  return ai;
-}
-
-void buildPractice(const SceneOptions& o) {
+void buildPractice(const PracticeDef& o) {
   // Practice opens straight from the command line, so it does what the menu
   // does when it starts: the master volume begins at full.
-  if (tc::Settings* settings = tc::Settings::current()) settings->setFloat("Volume", 1.0f);
+  progress::setVolume(1.0f);
   MatchSetDef def;
   def.stadium = o.stadium;
   def.ball = o.ball;
@@ -37,8 +28,7 @@ void buildPractice(const SceneOptions& o) {
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
   for (tc::GameObject* go : tc::Engine::get().objects())
-    if (Wall* wall = go->getComponent<Wall>())
-      dressWall(*wall, o.kit.empty() ? set.wallKit : kitCountry(o.kit).value_or(Country::None));
+    if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, o.kit.value_or(set.wallKit));
 
   tc::GameObject* driver = tc::GameObject::create("Practice");
   auto* demo = driver->addComponent<DemoShoot>();
@@ -70,8 +60,10 @@ void dressWall(Wall& wall, Country country) {
   tc::Random::engine() = draws;
 }
 
-void registerAll(const SceneOptions& options) {
-  tc::Engine::get().registerScene("Practice", [options] { buildPractice(options); });
+void registerAll(const PracticeDef& practice) {
+  tc::Engine::get().registerScene("Practice", [practice] { buildPractice(practice); });
+  registerMatchScenes();
+  registerFrontEnd();
 }
 
 }  // namespace scenes

@@ -5,25 +5,27 @@
 #include <string>
 #include <string_view>
 
+#include "scenes/Stadiums.h"
+
 class Wall;
-enum class Country : int32_t;
 
 namespace scenes {
 
-// Command-line choices that shape the scenes (set by the app before the first load).
-struct SceneOptions {
-  std::string stadium = "ground";  // ground, street or beach
-  int ball = 0;                    // ball skin 0..3
-  bool wall = false;               // practice against the wall
-  int keeperLevel = 6;             // practice keeper level
-  bool withKeeper = true;          // tests of the kick alone leave the keeper out
-  bool playerKeeps = false;        // practice in goal: the computer kicks, the player side-steps the keeper
-  bool aiKicks = false;            // the computer kicks turn after turn against the computer keeper
-  std::string kit;                 // the wall's kit, a Country name; empty: the stadium's own
-  bool tuning = false;             // the tuning panel open at start
+// What the Practice scene is built from (the app fills it from its command line).
+struct PracticeDef {
+  const Stadium* stadium = &stadiums()[0];
+  int ball = 0;                // ball skin 0..3
+  bool wall = false;           // practice against the wall
+  int keeperLevel = 6;         // practice keeper level
+  bool withKeeper = true;      // tests of the kick alone leave the keeper out
+  bool playerKeeps = false;    // practice in goal: the computer kicks, the player side-steps the keeper
+  bool aiKicks = false;        // the computer kicks turn after turn against the computer keeper
+  std::optional<Country> kit;  // the wall's kit; none: the stadium's own
+  bool tuning = false;         // the tuning panel open at start
 };
 
-void registerAll(const SceneOptions& options);
+// Registers every scene; Practice is built from `practice` each time it loads.
+void registerAll(const PracticeDef& practice);
 
 // The Country of a kit name ("CoteDivoire", "None"), or nothing for an unknown name.
 std::optional<Country> kitCountry(std::string_view name);

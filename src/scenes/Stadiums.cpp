@@ -23,6 +23,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
 #include "scenes/Rigs.h"
+#include "scenes/Stadiums.h"
 
 namespace scenes {
 namespace {
@@ -30,17 +31,7 @@ namespace {
 using tc::GameObject;
 using Materials = std::vector<std::shared_ptr<tc::Material>>;
 
-// The light and air of a stadium.
-struct Look {
-  glm::vec3 sunEuler;  // degrees
-  glm::vec3 sunColor;
-  float sunIntensity;
-  glm::vec3 ambient;
-  glm::vec3 skyTop, skyHorizon, skyBottom;  // the renderer's sky gradient
-  glm::vec4 fogColor;
-  float fogStart, fogEnd;  // metres, linear fog
-  Country kit;
-};
+using Look = StadiumLook;
 
 std::shared_ptr<tc::Material> material(std::string_view shader, glm::vec4 color, const char* texture = nullptr,
                                        glm::vec2 scale = glm::vec2(1)) {
@@ -351,19 +342,8 @@ void dressBall(MatchSet& set, const char* wear) {
 
 // ---- ground -----------------------------------------------------------------
 
-void buildGround(MatchSet& set) {
+void buildGround(MatchSet& set, const Look& look) {
   Dresser d(set, "GroundMode");
-  const Look look{{50, -30, 0},
-                  {1, 0.97f, 0.9f},
-                  1.0f,
-                  {0.45f, 0.48f, 0.55f},
-                  rgb(0x2A73D6),
-                  rgb(0xD4ECFB),
-                  rgb(0x8FA3B0),
-                  {0.8f, 0.88f, 0.96f, 1},
-                  90,
-                  480,
-                  Country::Brazil};
   applyLook(d, look);
   skyBand(d, look);
   dressPitch(set, nullptr, 10, glm::vec4(1));
@@ -398,19 +378,8 @@ void buildGround(MatchSet& set) {
 
 // ---- street -----------------------------------------------------------------
 
-void buildStreet(MatchSet& set) {
+void buildStreet(MatchSet& set, const Look& look) {
   Dresser d(set, "StreetMode");
-  const Look look{{36, -42, 0},
-                  {1, 0.88f, 0.74f},
-                  1.05f,
-                  {0.44f, 0.43f, 0.48f},
-                  rgb(0x3E7CCB),
-                  rgb(0xEDE6DA),
-                  rgb(0x8A8078),
-                  {0.9f, 0.87f, 0.82f, 1},
-                  60,
-                  380,
-                  Country::Italy};
   applyLook(d, look);
   skyBand(d, look);
   dressPitch(set, material("Diffuse", glm::vec4(1), "Textures/asphalt_court"), 8, {1, 1, 1, 0.85f});
@@ -483,19 +452,9 @@ void buildStreet(MatchSet& set) {
 
 // ---- beach ------------------------------------------------------------------
 
-void buildBeach(MatchSet& set) {
+void buildBeach(MatchSet& set, const Look& look) {
   Dresser d(set, "BeachMode");
-  applyLook(d, {{58, -22, 0},
-                {1, 0.97f, 0.9f},
-                0.95f,
-                {0.46f, 0.48f, 0.54f},
-                rgb(0x2A73D6),
-                rgb(0xD4ECFB),
-                rgb(0xC9B48A),
-                {0.84f, 0.92f, 0.98f, 1},
-                60,
-                320,
-                Country::Spain});
+  applyLook(d, look);
   // Sand in full sun is bright: toned down so it does not burn out to white.
   const glm::vec4 sandTone(0.8f, 0.78f, 0.74f, 1);
   dressPitch(set, material("Diffuse", sandTone, "Textures/sand"), 6, {0.2f, 0.45f, 0.95f, 0.9f});
@@ -584,18 +543,70 @@ void buildBeach(MatchSet& set) {
   d.prop("beach_hut", huts[1], {-44, 0, -40}, -90);
 }
 
+// Every stadium, in the order the menus show them.
+const Stadium kStadiums[] = {
+    {"ground",
+     {{50, -30, 0},
+      {1, 0.97f, 0.9f},
+      1.0f,
+      {0.45f, 0.48f, 0.55f},
+      rgb(0x2A73D6),
+      rgb(0xD4ECFB),
+      rgb(0x8FA3B0),
+      {0.8f, 0.88f, 0.96f, 1},
+      90,
+      480,
+      Country::Brazil},
+     buildGround},
+    {"street",
+     {{36, -42, 0},
+      {1, 0.88f, 0.74f},
+      1.05f,
+      {0.44f, 0.43f, 0.48f},
+      rgb(0x3E7CCB),
+      rgb(0xEDE6DA),
+      rgb(0x8A8078),
+      {0.9f, 0.87f, 0.82f, 1},
+      60,
+      380,
+      Country::Italy},
+     buildStreet},
+    {"beach",
+     {{58, -22, 0},
+      {1, 0.97f, 0.9f},
+      0.95f,
+      {0.46f, 0.48f, 0.54f},
+      rgb(0x2A73D6),
+      rgb(0xD4ECFB),
+      rgb(0xC9B48A),
+      {0.84f, 0.92f, 0.98f, 1},
+      60,
+      320,
+      Country::Spain},
+     buildBeach},
+};
+
 }  // namespace
 
-void buildStadium(MatchSet& set, const MatchSetDef& def) {
-  if (def.stadium == "ground") {
-    buildGround(set);
-  } else if (def.stadium == "street") {
-    buildStreet(set);
-  } else if (def.stadium == "beach") {
-    buildBeach(set);
-  } else {
-    tc::log::warning("No stadium named \"" + def.stadium + "\": the pitch stands on its own");
+std::span<const Stadium> stadiums() { return kStadiums; }
+
+const Stadium* findStadium(std::string_view name) {
+  for (const Stadium& s : kStadiums)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string stadiumNames() {
+  std::string out;
+  for (size_t i = 0; i < std::size(kStadiums); ++i) {
+    if (i) out += i + 1 == std::size(kStadiums) ? " or " : ", ";
+    out += kStadiums[i].name;
   }
+  return out;
+}
+
+void buildStadium(MatchSet& set, const MatchSetDef& def) {
+  if (def.stadium) def.stadium->dress(set, def.stadium->look);
 }
 
 }  // namespace scenes

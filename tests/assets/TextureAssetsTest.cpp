@@ -86,6 +86,8 @@ std::vector<Expected> expectedTextures() {
       {"UI/toggle_off.png", 128, 64, Edge::Free, Tile::None},
       {"UI/shadow.png", 128, 128, Edge::ClearBorder, Tile::None},
       {"UI/coin.png", 128, 128, Edge::ClearBorder, Tile::None},
+      {"UI/mark_goal.png", 64, 64, Edge::ClearBorder, Tile::None},
+      {"UI/mark_miss.png", 64, 64, Edge::ClearBorder, Tile::None},
   };
   for (int i = 0; i < 3; ++i)
     e.push_back({"Textures/house_facade" + std::to_string(i) + ".png", 512, 512, Edge::Opaque, Tile::X});

@@ -69,7 +69,8 @@ class PictureTest : public ::testing::TestWithParam<Stadium> {
     char tmpl[] = "/tmp/tc-picture-XXXXXX";
     const std::filesystem::path dir = mkdtemp(tmpl);
     const std::string png = (dir / "shot.png").string();
-    const e2e::Outcome run = e2e::topcorner("--stadium " + stadium + " --frames 30 --dt 0.016666 --screenshot " + png);
+    const e2e::Outcome run =
+        e2e::topcorner("--scene Practice --stadium " + stadium + " --frames 30 --dt 0.016666 --screenshot " + png);
     EXPECT_EQ(run.status, 0) << run.out;
     Picture p;
     int channels = 0;

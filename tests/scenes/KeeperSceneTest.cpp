@@ -2,14 +2,20 @@
 // it is built from.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/keeper/GoalKeeper.h"
 #include "game/keeper/GoalKeeperClone.h"
 #include "game/keeper/GoalKeeperHorizontalFly.h"
 #include "game/keeper/GoalKeeperLevel.h"
 #include "game/kick/DemoShoot.h"
+#include "platform/assets/Assets.h"
 #include "scenes/KeeperRig.h"
 #include "tests/scenes/SceneFixture.h"
 
@@ -258,9 +264,88 @@ TEST_F(KeeperData, AMissingOrBrokenFolderIsReportedAndLeavesNoLevels) {
   tc::log::Capture log;
   const KeeperAnimations a =
       loadKeeperAnimations(TC_SOURCE_DIR "/no/such/folder", buildSkeleton(defaultKeeperRigDef()));
-  EXPECT_NE(a.error.find("levels/keeper_00.json"), std::string::npos) << a.error;
+  EXPECT_NE(a.error.find("levels/levels.json"), std::string::npos) << a.error;
   EXPECT_TRUE(a.keeper.empty());
   EXPECT_TRUE(a.clone.empty());
+}
+
+// Every level is the one keeper and one clone controller with its row of the table.
+TEST_F(KeeperData, EachLevelIsTheBaseControllerWithItsRowOfTheTable) {
+  const nlohmann::json table =
+      nlohmann::json::parse(*tc::assets::readText(TC_SOURCE_DIR "/assets/anim/keeper/levels/levels.json"))["levels"];
+  ASSERT_EQ(table.size(), size_t(kKeeperLevels));
+  ASSERT_EQ(anim().keeper.size(), size_t(kKeeperLevels));
+  ASSERT_EQ(anim().clone.size(), size_t(kKeeperLevels));
+  for (int level = 0; level < kKeeperLevels; ++level) {
+    SCOPED_TRACE(level);
+    const nlohmann::json& row = table[size_t(level)];
+    const tc::AnimatorController& keeper = *anim().keeper[size_t(level)];
+    for (const char* state : {"move left", "move right"})
+      EXPECT_FLOAT_EQ(keeper.states()[size_t(keeper.findState(state))].speed, row["moveSpeed"].get<float>());
+    for (const char* state : {"save", "save center"})
+      EXPECT_FLOAT_EQ(keeper.states()[size_t(keeper.findState(state))].speed, row["saveSpeed"].get<float>());
+    EXPECT_EQ(keeper.states().size(), anim().keeper[0]->states().size());
+    EXPECT_EQ(keeper.transitions().size(), anim().keeper[0]->transitions().size());
+  }
+  // Harder levels side-step faster and dive sooner.
+  EXPECT_LT(table[0]["moveSpeed"].get<float>(), table[6]["moveSpeed"].get<float>());
+  EXPECT_LT(table[0]["saveSpeed"].get<float>(), table[13]["saveSpeed"].get<float>());
+}
+
+TEST_F(KeeperData, ARowWithoutANumberItsControllerNeedsIsReportedByLevelAndName) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tc_keeper_levels";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(TC_SOURCE_DIR "/assets/anim/keeper", dir, std::filesystem::copy_options::recursive);
+  nlohmann::json table = nlohmann::json::parse(*tc::assets::readText((dir / "levels/levels.json").string()));
+  table["levels"][3].erase("saveSpeed");
+  std::ofstream((dir / "levels/levels.json").string()) << table.dump();
+  tc::log::Capture log;
+  const KeeperAnimations a = loadKeeperAnimations(dir.string(), buildSkeleton(defaultKeeperRigDef()));
+  EXPECT_NE(a.error.find("level 3 has no number saveSpeed"), std::string::npos) << a.error;
+  EXPECT_TRUE(a.keeper.empty());
+  EXPECT_TRUE(a.clone.empty());
+
+  table["levels"].erase(13);
+  std::ofstream((dir / "levels/levels.json").string()) << table.dump();
+  const KeeperAnimations shortTable = loadKeeperAnimations(dir.string(), buildSkeleton(defaultKeeperRigDef()));
+  EXPECT_NE(shortTable.error.find("13 levels, not 14"), std::string::npos) << shortTable.error;
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(KeeperData, AValueOfTheWrongTypeIsReportedWithItsFileAndField) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "tc-keeper-wrong-types";
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": \"0.85\"",
+       "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": [0.85]",
+       "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": null", "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"flyCurve\": [[0, 0", "\"flyCurve\": [[0, {}", "keeper.json: flyCurve: "},
+      {"levels/keeper.json", "\"default\": 0.5", "\"default\": \"half\"", "parameters[0].default: expected a number"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::copy(TC_SOURCE_DIR "/assets/anim/keeper", dir, fs::copy_options::recursive);
+    std::ifstream in(dir / c.file);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string_view(c.from).size(), c.to);
+    std::ofstream(dir / c.file) << text;
+    tc::log::Capture log;
+    const KeeperAnimations a = loadKeeperAnimations(dir.string(), buildSkeleton(defaultKeeperRigDef()));
+    EXPECT_NE(a.error.find(c.reported), std::string::npos) << c.to << ": " << a.error;
+    EXPECT_TRUE(a.keeper.empty());
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(KeeperData, TheRigIsAKeeperOfFullHeightWithFewTriangles) {
@@ -440,7 +525,7 @@ class KeeperScene : public SceneTest {
   }
   void onHit() { ++hits; }
   void loadAtLevel(int level) {
-    SceneOptions o;
+    PracticeDef o;
     o.keeperLevel = level;
     load("Practice", o);
   }
@@ -453,6 +538,28 @@ class KeeperScene : public SceneTest {
   tc::Animator* keeperAnimator() const { return GoalKeeper::share->animator(); }
   int hits = 0;
 };
+
+// Every turn places the keeper on the bisector of the ball's angle to the posts
+// and logs it, the first turn of the session included.
+TEST_F(KeeperScene, EveryTurnPlacesTheKeeperAndLogsItTheFirstIncluded) {
+  tc::log::Capture log;
+  auto placements = [&] {
+    return std::count_if(log.lines().begin(), log.lines().end(),
+                         [](const tc::log::Line& l) { return l.text.find("Place GK Pos") != std::string::npos; });
+  };
+  loadAtLevel(6);
+  ASSERT_TRUE(GoalKeeper::share);
+  EXPECT_GE(placements(), 1);
+  const glm::vec3 first = GoalKeeper::share->transform().position();
+  ASSERT_GT(std::abs(Shoot::share->transform().position().x), 0.5f);  // a spot off the middle
+  EXPECT_GT(std::abs(first.x), 0.05f) << "the keeper still stands at the goal's centre";
+  GoalKeeper::share->reset();  // the same ball places it in the same spot
+  EXPECT_NEAR(glm::distance(GoalKeeper::share->transform().position(), first), 0, 1e-4f);
+  const auto before = placements();
+  placeBall(-9, -24);
+  EXPECT_GT(placements(), before);
+  EXPECT_LT(GoalKeeper::share->transform().position().x, -0.05f);
+}
 
 TEST_F(KeeperScene, TheDriversLevelIsTheOneInForceAfterTheFirstFrame) {
   for (int level : {0, 1, 7, 12}) {

@@ -55,7 +55,7 @@ class PracticeTest : public SceneTest {
 };
 
 TEST_F(PracticeTest, TheComputerKicksFiftyTurnsInARowEachWithOneVerdict) {
-  SceneOptions o;
+  PracticeDef o;
   o.aiKicks = true;
   load("Practice", o);
   ASSERT_FALSE(ShootAI::shareAI->willBeShootByUser);
@@ -101,7 +101,7 @@ TEST_F(PracticeTest, TheComputerKicksFiftyTurnsInARowEachWithOneVerdict) {
 }
 
 TEST_F(PracticeTest, ComputerKicksArriveAtTheirAimThreeMetresOut) {
-  SceneOptions o;
+  PracticeDef o;
   o.withKeeper = false;
   load("Practice", o);
   ShootAI* ai = ShootAI::shareAI.get();
@@ -126,7 +126,7 @@ TEST_F(PracticeTest, ComputerKicksArriveAtTheirAimThreeMetresOut) {
 }
 
 TEST_F(PracticeTest, WithAutoShootOffTheDriverStillCancelsItsKickButSchedulesNone) {
-  SceneOptions o;
+  PracticeDef o;
   o.aiKicks = true;
   o.withKeeper = false;
   load("Practice", o);
@@ -144,7 +144,7 @@ TEST_F(PracticeTest, WithAutoShootOffTheDriverStillCancelsItsKickButSchedulesNon
 }
 
 TEST_F(PracticeTest, ANewTurnBeforeTheKickPostponesItToTheDelayAfterTheLatestTurn) {
-  SceneOptions o;
+  PracticeDef o;
   o.aiKicks = true;
   o.withKeeper = false;
   load("Practice", o);
@@ -156,7 +156,7 @@ TEST_F(PracticeTest, ANewTurnBeforeTheKickPostponesItToTheDelayAfterTheLatestTur
 }
 
 TEST_F(PracticeTest, ThePlayerInGoalSeesTheBackViewAndTheComputerKicksEveryTurn) {
-  SceneOptions o;
+  PracticeDef o;
   o.playerKeeps = true;
   o.wall = true;
   load("Practice", o);
@@ -182,20 +182,21 @@ TEST_F(PracticeTest, ThePlayerInGoalSeesTheBackViewAndTheComputerKicksEveryTurn)
   }
 }
 
-TEST_F(PracticeTest, InGoalAKickPendingFromAnEarlierTurnStillComes) {
-  SceneOptions o;
+TEST_F(PracticeTest, InGoalANewTurnByButtonDropsTheEarlierTurnsKick) {
+  PracticeDef o;
   o.playerKeeps = true;
   o.withKeeper = false;
   load("Practice", o);
   frames(60);  // 1 s into the first turn
   DemoShoot::share->Reset(true);
-  EXPECT_TRUE(untilKick(1));    // the first turn's kick, 1.5 s after it
-  EXPECT_TRUE(untilKick(1.5));  // and the second turn's
-  EXPECT_EQ(kicks, 2);
+  EXPECT_FALSE(untilKick(1));  // the first turn's kick would have come 0.5 s later
+  EXPECT_TRUE(untilKick(1));   // only the second turn's, 1.5 s after it
+  EXPECT_NEAR(kickTime - newTurnTime, 1.5, 0.05);
+  EXPECT_EQ(kicks, 1);
 }
 
 TEST_F(PracticeTest, AHeldFingerSideStepsThePlayersKeeperByScreenHalf) {
-  SceneOptions o;
+  PracticeDef o;
   o.playerKeeps = true;
   load("Practice", o);
   auto* fly = GoalKeeperHorizontalFly::share.get();
@@ -216,7 +217,7 @@ TEST_F(PracticeTest, AHeldFingerSideStepsThePlayersKeeperByScreenHalf) {
 }
 
 TEST_F(PracticeTest, APressOnThePanelsStepButtonIsLeftToThePanel) {
-  SceneOptions o;
+  PracticeDef o;
   o.playerKeeps = true;
   load("Practice", o);
   if (!GoalKeeper::share || !GoalKeeper::share->animator() || !GKHorizontalFlyDebug::share ||
@@ -235,8 +236,8 @@ TEST_F(PracticeTest, APressOnThePanelsStepButtonIsLeftToThePanel) {
 
 TEST_F(PracticeTest, TheWallWearsTheChosenKit) {
   for (const char* kit : {"Brazil", "CoteDivoire"}) {
-    SceneOptions o;
-    o.kit = kit;
+    PracticeDef o;
+    o.kit = kitCountry(kit);
     o.wall = true;
     load("Practice", o);
     ASSERT_TRUE(Wall::share);
@@ -246,12 +247,12 @@ TEST_F(PracticeTest, TheWallWearsTheChosenKit) {
 }
 
 TEST_F(PracticeTest, DressingTheWallLeavesTheSpotsOfASeedAsTheyWere) {
-  SceneOptions o;
+  PracticeDef o;
   o.withKeeper = false;
   tc::Random::seed(21);
   load("Practice", o);
   const glm::vec3 first = Shoot::share->transform().position();
-  o.kit = "Japan";
+  o.kit = Country::Japan;
   tc::Random::seed(21);
   load("Practice", o);
   EXPECT_EQ(Shoot::share->transform().position(), first);

@@ -21,6 +21,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Scenes.h"
+#include "scenes/Systems.h"
 
 namespace scenes::test {
 
@@ -43,26 +44,21 @@ class SceneTest : public ::testing::Test {
     tc::Input::reset();
     tc::Input::setScreenSize(1280, 720);
     tc::Random::seed(7);
-    for (tc::System* s : systems()) e.addSystem(s);
+    addSystems(systems());
     GoalDetermine::EventFinishShoot.add(this, &SceneTest::onVerdict);
   }
   void TearDown() override {
     GoalDetermine::EventFinishShoot.remove(this, &SceneTest::onVerdict);
-    tc::Engine& e = tc::Engine::get();
-    e.reset();
-    for (tc::System* s : systems()) e.removeSystem(s);
+    tc::Engine::get().reset();
+    removeSystems(systems());
   }
-  static std::vector<tc::System*> systems() {
-    static tc::InputSystem input;
-    return {&input,
-            &tc::ui::UiSystem::instance(),
-            &tc::AnimatorSystem::instance(),
-            &tc::PhysicsSystem::instance(),
-            &tc::TweenSystem::instance(),
-            &tc::AudioSystem::instance()};
+  // The app's systems, headless.
+  static const std::vector<tc::System*>& systems() {
+    static const std::vector<tc::System*> list = gameSystems();
+    return list;
   }
 
-  void load(const std::string& scene, SceneOptions options = {}) {
+  void load(const std::string& scene, PracticeDef options = {}) {
     registerAll(options);
     tc::Engine::get().loadSceneNow(scene);
     frames(2);  // starts and end-of-first-frame routines

@@ -2,9 +2,8 @@
 // floodlight tower. Stands face -z with their front at z = 0
 // and run across x; the stadium turns and places them around the pitch.
 //
-// Crowd texture mapping: 64 seats of 0.45 m across (28.8 m a tile) and 8 rows of
-// 0.9 m of height (7.2 m a tile), by height rather than along the slope, so the
-// people keep their shape seen from the pitch.
+// Crowd texture mapping: 64 seats of 0.45 m across (28.8 m a tile); each row of
+// seats is an upright riser 0.9 m tall showing one row of the tile.
 #include <algorithm>
 #include <cmath>
 
@@ -15,8 +14,13 @@
 namespace meshgen {
 namespace {
 
-constexpr float kSeatsTile = 28.8f, kRowsTile = 7.2f;  // metres per crowd tile, across and up
-constexpr float kAdTile = 8;                           // metres per advertising band tile, for a band 1 m tall
+constexpr float kSeatsTile = 28.8f;  // metres per crowd tile, across
+constexpr float kRowHeight = 0.9f;   // metres a row of seats rises
+// The crowd texture's rows (texgen's crowd()): 8 rows of 32 pixels in a 256-pixel
+// tile; a seated figure's head rises 6 pixels above its row, its feet stop 2 short.
+constexpr int kCrowdRows = 8;
+constexpr float kCrowdRowPx = 32, kCrowdTilePx = 256, kCrowdHeadPx = 6, kCrowdLipPx = 2;
+constexpr float kAdTile = 8;  // metres per advertising band tile, for a band 1 m tall
 
 enum class Surface { Concrete, Crowd, Ads };
 
@@ -39,13 +43,72 @@ void sweep(MeshBuilder& m, const Piece& p, float half) {
   const glm::vec2 d = p.to - p.from;
   const glm::vec3 n = glm::normalize(glm::vec3(0, d.x, -d.y));
   auto at = [](float x, glm::vec2 zy) { return glm::vec3(x, zy.y, zy.x); };
-  // v runs from 0 at the piece's foot; crowd and bands by height, concrete along it.
+  // v runs from 0 at the piece's foot; bands by height, concrete along it.
   float v = glm::length(d) / 4, uTile = 4;
-  if (p.surface == Surface::Crowd) v = d.y / kRowsTile, uTile = kSeatsTile;
   if (p.surface == Surface::Ads) v = d.y / 1.0f, uTile = kAdTile;
   const float u0 = -half / uTile, u1 = half / uTile;
   m.quad(m.vertex(at(-half, p.from), n, {u0, 0}), m.vertex(at(-half, p.to), n, {u0, v}),
          m.vertex(at(half, p.to), n, {u1, v}), m.vertex(at(half, p.from), n, {u1, 0}));
+}
+
+// A crowd slope is built as steps, one row of seats each: upright risers carry
+// the spectators (painted on a slope they shear into streaks when seen from the
+// side) and the treads between them are concrete.
+struct Step {
+  float z, y, run, rise;  // front foot of the riser, metres
+};
+
+std::vector<Step> steps(const Piece& p) {
+  const glm::vec2 d = p.to - p.from;
+  const int n = std::max(1, int(std::round(d.y / kRowHeight)));
+  std::vector<Step> out;
+  for (int i = 0; i < n; ++i)
+    out.push_back(
+        {p.from.x + d.x * float(i) / float(n), p.from.y + d.y * float(i) / float(n), d.x / float(n), d.y / float(n)});
+  return out;
+}
+
+// Texture v of a riser's foot and top: one row of the crowd tile, with the heads
+// of the row and a little of the row behind.
+glm::vec2 riserV(int step) {
+  const int row = kCrowdRows - 1 - step % kCrowdRows;  // counted from the tile's top
+  const float top = (float(row) * kCrowdRowPx - kCrowdHeadPx) / kCrowdTilePx;
+  const float foot = (float(row + 1) * kCrowdRowPx - kCrowdLipPx) / kCrowdTilePx;
+  return {1 - foot, 1 - top};
+}
+
+// The ends of the stand: strips from each piece of the profile down to the ground,
+// and under a roof from the profile up to the roof.
+void ends(MeshBuilder& m, const StandShape& s, float half) {
+  std::vector<Piece> outline;  // the profile with the crowd slopes as steps
+  for (const Piece& p : s.profile) {
+    if (p.surface != Surface::Crowd) {
+      outline.push_back(p);
+      continue;
+    }
+    for (const Step& st : steps(p)) {
+      outline.push_back({{st.z, st.y}, {st.z, st.y + st.rise}, Surface::Concrete});
+      outline.push_back({{st.z, st.y + st.rise}, {st.z + st.run, st.y + st.rise}, Surface::Concrete});
+    }
+  }
+  for (float side : {-1.0f, 1.0f}) {
+    const glm::vec3 n(side, 0, 0);
+    const float x = side * half;
+    auto strip = [&](glm::vec2 a, glm::vec2 b, float y) {  // (z, y) of the piece, to height y
+      const glm::vec3 p0(x, y, a.x), p1(x, a.y, a.x), p2(x, b.y, b.x), p3(x, y, b.x);
+      m.quad(m.vertex(p0, n, {p0.z / 4, p0.y / 4}), m.vertex(p1, n, {p1.z / 4, p1.y / 4}),
+             m.vertex(p2, n, {p2.z / 4, p2.y / 4}), m.vertex(p3, n, {p3.z / 4, p3.y / 4}));
+    };
+    for (const Piece& p : outline) {
+      if (p.to.x <= p.from.x + 1e-4f) continue;  // vertical pieces add no area
+      strip(p.from, p.to, 0);
+      if (!s.roof || p.to.x <= s.roofFront) continue;
+      // Clipped to the roof's depth, so the roof rests on walls instead of floating.
+      glm::vec2 a = p.from;
+      if (a.x < s.roofFront) a = glm::mix(p.from, p.to, (s.roofFront - p.from.x) / (p.to.x - p.from.x));
+      strip(a, p.to, s.roofY);
+    }
+  }
 }
 
 void stand(MeshBuilder& m, const StandShape& s) {
@@ -53,39 +116,39 @@ void stand(MeshBuilder& m, const StandShape& s) {
   m.part("concrete");
   for (const Piece& p : s.profile)
     if (p.surface == Surface::Concrete) sweep(m, p, half);
-  // The ends: strips from the top of the profile down to the ground.
-  for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 n(side, 0, 0);
-    for (const Piece& p : s.profile) {
-      if (p.to.x <= p.from.x + 1e-4f) continue;  // vertical pieces add no area
-      const float x = side * half;
-      const glm::vec3 a(x, 0, p.from.x), b(x, p.from.y, p.from.x), c(x, p.to.y, p.to.x), d(x, 0, p.to.x);
-      m.quad(m.vertex(a, n, {a.z / 4, 0}), m.vertex(b, n, {b.z / 4, b.y / 4}), m.vertex(c, n, {c.z / 4, c.y / 4}),
-             m.vertex(d, n, {d.z / 4, 0}));
-    }
-  }
-  // Stairways: concrete strips a hand above the crowd slopes.
+  ends(m, s, half);
   for (const Piece& p : s.profile) {
     if (p.surface != Surface::Crowd) continue;
-    const glm::vec2 d = p.to - p.from;
-    const glm::vec3 n = glm::normalize(glm::vec3(0, d.x, -d.y));
-    for (float x : s.aisles) {
-      const glm::vec3 lift = n * 0.04f;
-      const glm::vec3 a(x - 0.6f, p.from.y, p.from.x), b(x - 0.6f, p.to.y, p.to.x);
-      const glm::vec3 c(x + 0.6f, p.to.y, p.to.x), e(x + 0.6f, p.from.y, p.from.x);
-      const float len = glm::length(d) / 4;
-      m.quad(m.vertex(a + lift, n, {0, 0}), m.vertex(b + lift, n, {0, len}), m.vertex(c + lift, n, {0.3f, len}),
-             m.vertex(e + lift, n, {0.3f, 0}));
+    for (const Step& st : steps(p)) {
+      const float y = st.y + st.rise;
+      sweep(m, {{st.z, y}, {st.z + st.run, y}, Surface::Concrete}, half);  // the tread
+      // Stairways: concrete strips a hand in front of the risers.
+      const glm::vec3 n(0, 0, -1);
+      for (float x : s.aisles) {
+        const float z = st.z - 0.04f;
+        m.quad(m.vertex({x - 0.6f, st.y, z}, n, {0, 0}), m.vertex({x - 0.6f, y, z}, n, {0, st.rise / 4}),
+               m.vertex({x + 0.6f, y, z}, n, {0.3f, st.rise / 4}), m.vertex({x + 0.6f, st.y, z}, n, {0.3f, 0}));
+      }
     }
   }
   if (s.roof) {
+    // The back wall under the roof closes the stand against the sky.
     const float top = s.profile.back().from.y;
-    for (float x = -half + 2; x <= half - 2 + 1e-3f; x += (s.length - 4) / std::round((s.length - 4) / 18))
-      m.box({x, (top + s.roofY) / 2, s.roofBack - 0.4f}, {0.45f, s.roofY - top, 0.45f});
+    sweep(m, {{s.roofBack, top}, {s.roofBack, s.roofY}, Surface::Concrete}, half);
   }
   m.part("crowd");
-  for (const Piece& p : s.profile)
-    if (p.surface == Surface::Crowd) sweep(m, p, half);
+  for (const Piece& p : s.profile) {
+    if (p.surface != Surface::Crowd) continue;
+    const std::vector<Step> rows = steps(p);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Step& st = rows[i];
+      const glm::vec2 v = riserV(int(i));
+      const glm::vec3 n(0, 0, -1);
+      const float u0 = -half / kSeatsTile, u1 = half / kSeatsTile;
+      m.quad(m.vertex({-half, st.y, st.z}, n, {u0, v.x}), m.vertex({-half, st.y + st.rise, st.z}, n, {u0, v.y}),
+             m.vertex({half, st.y + st.rise, st.z}, n, {u1, v.y}), m.vertex({half, st.y, st.z}, n, {u1, v.x}));
+    }
+  }
   m.part("ads");
   for (const Piece& p : s.profile)
     if (p.surface == Surface::Ads) sweep(m, p, half);
@@ -129,7 +192,7 @@ StandShape sideStand() {
   return s;
 }
 
-constexpr float kMastHeight = 30;  // metres to the head's middle
+constexpr float kMastHeight = 24;  // metres to the head's middle, low enough to stay in the picture
 
 void floodlight(MeshBuilder& m) {
   m.part("steel");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/Pitch.h"
 #include "game/kick/Shoot.h"
 #include "game/wall/Wall.h"
 #include "platform/input/Input.h"
@@ -26,7 +27,7 @@ void CameraManager::start() {
 void CameraManager::onDestroy() { Shoot::EventShoot.remove(this, &CameraManager::MoveCameraWhenShoot); }
 
 glm::vec3 CameraManager::ballPosition() const {
-  return Shoot::share ? Shoot::share->transform().position() : glm::vec3(0, 0.16f, -20);
+  return Shoot::share ? Shoot::share->transform().position() : glm::vec3(0, pitch::kBallRadius, -20);
 }
 
 void CameraManager::reset() {

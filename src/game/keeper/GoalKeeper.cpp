@@ -51,6 +51,9 @@ void GoalKeeper::reset() {
 }
 
 void GoalKeeper::place() {
+  // The kick controller's start places the first turn, maybe before this start
+  // has run: the ball is found here too.
+  if (!_ball && Shoot::share) _ball = &Shoot::share->gameObject();
   if (!_ball || !GoalDetermine::share) return;
   const tc::GameObject* left = GoalDetermine::share->_pointLeft.get();
   const tc::GameObject* right = GoalDetermine::share->_pointRight.get();

@@ -1,13 +1,10 @@
 #include "game/kick/DemoShoot.h"
 
-#include "game/camera/CameraManager.h"
 #include "game/core/RunAfter.h"
-#include "game/keeper/GoalKeeper.h"
-#include "game/keeper/GoalKeeperHorizontalFly.h"
 #include "game/keeper/GoalKeeperLevel.h"
 #include "game/kick/GoalDetermine.h"
 #include "game/kick/ShootAI.h"
-#include "game/kick/SlowMotion.h"
+#include "game/kick/TurnReset.h"
 #include "game/wall/Wall.h"
 
 tc::Ref<DemoShoot> DemoShoot::share;
@@ -20,20 +17,7 @@ tc::Routine DemoShoot::applyInitialLevel() {
   if (_isWallKick) setIsWallKick(true);
 }
 
-void DemoShoot::Reset(bool shouldRandomNewPos) {
-  if (ShootAI::shareAI) {
-    if (shouldRandomNewPos)
-      ShootAI::shareAI->reset();
-    else
-      ShootAI::shareAI->reset(ShootAI::shareAI->BallPositionX(), ShootAI::shareAI->BallPositionZ());
-  }
-  if (SlowMotion::share) SlowMotion::share->reset();
-  if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->reset();
-  if (GoalKeeper::share) GoalKeeper::share->reset();
-  if (GoalDetermine::share) GoalDetermine::share->_goalCheck = false;  // an unfinished kick gets no verdict
-  setIsWallKick(_isWallKick);  // rebuilds the wall for the new ball when it stands
-  if (CameraManager::share) CameraManager::share->reset();
-}
+void DemoShoot::Reset(bool shouldRandomNewPos) { resetTurn(shouldRandomNewPos, _isWallKick); }
 
 void DemoShoot::setIsWallKick(bool value) {
   _isWallKick = value;

@@ -1,7 +1,9 @@
 #include "game/kick/GoalDetermine.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/core/Pitch.h"
 #include "game/keeper/GoalKeeper.h"
 #include "game/kick/Shoot.h"
 #include "game/sound/SoundManager.h"
@@ -28,6 +30,7 @@ void GoalDetermine::eventShoot() {
   _count1 = _count2 = _count3 = 0;
   _goalCheck = true;
   if (_ball) _posPrev = _posCur = _ball->transform().position();
+  _progressZ = _posCur.z;
   _poleArea = Area::None;
 }
 
@@ -80,8 +83,20 @@ void GoalDetermine::update() {
     if (_count1 > 1) finish(false, Area::None);
     return;
   }
-  if (p.z > _posPrev.z) {
+  // Millimetres of creep (a ball rolling along the line after a save) are no
+  // threat: only a real step toward the goal keeps the turn alive.
+  if (p.z >= _progressZ + kForwardProgress) {
+    _progressZ = p.z;
     _count2 = 0;
+  } else {
+    _progressZ = std::min(_progressZ, p.z);  // progress counts from the furthest it rolled back
+    _count2 += dt;                           // standing still, rolling back or creeping
+    if (_count2 > 1) {
+      finish(false, Area::None);
+      return;
+    }
+  }
+  if (p.z > _posPrev.z) {
     const auto* body = _ball->getComponent<tc::Rigidbody>();
     const glm::vec3 v = body ? body->velocity() : glm::vec3(0);
     const float s = glm::dot(v, v);
@@ -96,10 +111,7 @@ void GoalDetermine::update() {
     } else {
       _count3 = 0;
     }
-    return;
   }
-  _count2 += dt;  // standing still or rolling back
-  if (_count2 > 1) finish(false, Area::None);
 }
 
 void GoalDetermine::setTintAlpha(tc::MeshRenderer* renderer, float alpha) {
@@ -163,8 +175,8 @@ void GoalDetermine::setOverlaysEnabled(bool enabled) {
 
 void GoalDetermine::flashingHighScoreAreas() {
   setOverlaysEnabled(true);
-  onUpdateFlashing(50.0f / 255.0f);
-  tc::Tween::value(0.19607843f, 0, 1.5f,
+  onUpdateFlashing(pitch::kZoneFlashAlpha);
+  tc::Tween::value(pitch::kZoneFlashAlpha, 0, 1.5f,
                    [self = tc::Ref<GoalDetermine>(this)](float v) {
                      if (self) self->onUpdateFlashing(v);
                    })

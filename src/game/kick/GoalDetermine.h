@@ -33,6 +33,11 @@ class GoalDetermine : public tc::Component {
   glm::vec3 _contactPointWithPole{0};
   glm::vec3 _posPrev{0}, _posCur{0};
   float _count1 = 0, _count2 = 0, _count3 = 0;  // the miss timers, game seconds
+  // The ball is moving forward while it gets this much nearer the goal (metres)
+  // within the miss timer's second; `_progressZ` is where it last did. Slower
+  // than this, a ball short of the line never gets there.
+  static constexpr float kForwardProgress = 0.2f;
+  float _progressZ = 0;
   float _distance = 0;
 
   void eventShoot();

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "game/camera/CameraManager.h"
+#include "game/core/Pitch.h"
 #include "game/keeper/GoalKeeper.h"
 #include "game/kick/GoalDetermine.h"
 #include "platform/input/Input.h"
+#include "platform/log/Log.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 
@@ -27,11 +29,6 @@ tc::StaticEvent<float> Shoot::EventChangeBallLimit = eventWithDefault<float>("Sh
 tc::StaticEvent<const tc::Collision&> Shoot::EventOnCollisionEnter =
     eventWithDefault<const tc::Collision&>("Shoot.EventOnCollisionEnter");
 tc::StaticEvent<> Shoot::EventDidPrepareNewTurn = eventWithDefault<>("Shoot.EventDidPrepareNewTurn");
-
-namespace {
-constexpr float kRadToDeg = 57.29578f;
-constexpr float kDegToRad = 0.017453292f;
-}  // namespace
 
 void Shoot::awake() {
   share = this;
@@ -78,7 +75,7 @@ void Shoot::lateUpdate() {
 void Shoot::fixedUpdate() {
   if (!_ballShadow) return;
   const glm::vec3 p = _cachedTrans->position();
-  _ballShadow->transform().setPosition({p.x, 0.015f, p.z});
+  _ballShadow->transform().setPosition({p.x, pitch::kShadowHeight, p.z});
 }
 
 void Shoot::update() {
@@ -123,8 +120,8 @@ void Shoot::mouseMove(glm::vec3 pos) {
     glm::vec3 hitPoint = _hit.point;
     hitPoint.y = 0;
     const glm::vec3 u = glm::normalize(_ball->transform().inverseTransformPoint(hitPoint));
-    const float phi = 90.0f - std::atan2(u.z, u.x) * kRadToDeg;
-    const float vx = _zVelocity * std::tan(phi * kDegToRad);
+    const float phi = 90.0f - glm::degrees(std::atan2(u.z, u.x));
+    const float vx = _zVelocity * std::tan(glm::radians(phi));
     setVelocityInFrame({vx, d.y * factorUp, _zVelocity});
     _ball->setAngularVelocity({0, vx, 0});
     EventShoot.raise();
@@ -189,22 +186,30 @@ void Shoot::reset(float x, float z) {
   _isShoot = false;
   _isShooting = true;
   _canControlBall = true;
-  if (!_ball) return;
-  _ball->setVelocity(glm::vec3(0));
-  _ball->setAngularVelocity(glm::vec3(0));
-  _ball->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
-  if (_ballParent) {
-    const glm::vec3 d = glm::normalize(glm::vec3(-x, 0, -z));
-    _ballParent->setLocalEulerAngles({0, 90.0f - std::atan2(d.z, d.x) * kRadToDeg, 0});
+  // Drivers wait for the placement events to start the turn's other resets:
+  // they come with or without a ball.
+  if (_ball) {
+    _ball->setVelocity(glm::vec3(0));
+    _ball->setAngularVelocity(glm::vec3(0));
+    _ball->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    if (_ballParent) {
+      const glm::vec3 d = glm::normalize(glm::vec3(-x, 0, -z));
+      _ballParent->setLocalEulerAngles({0, 90.0f - glm::degrees(std::atan2(d.z, d.x)), 0});
+    }
+    _ball->setPosition({x, pitch::kBallRadius, z});
+  } else {
+    tc::log::warning("The kick controller has no ball: a new turn is announced with none placed");
   }
-  _ball->setPosition({x, 0.16f, z});
   if (_ballTarget) {
     glm::vec3 t = _ballTarget->transform().position();
     t.x = 0;
     _ballTarget->transform().setPosition(t);
   }
-  const float localZ = _ballParent ? _ballParent->inverseTransformPoint(_ball->transform().position()).z
-                                   : _ball->transform().position().z;
+  // The forward speed grows with the distance to the goal: the spot's depth in
+  // the ball frame, which faces the goal.
+  const float localZ = _ball && _ballParent ? _ballParent->inverseTransformPoint(_ball->transform().position()).z
+                       : _ball              ? _ball->transform().position().z
+                                            : -glm::length(glm::vec2(x, z));
   const float t = std::clamp((std::abs(localZ) - _distanceMinZ) / (_distanceMaxZ - _distanceMinZ), 0.0f, 1.0f);
   _zVelocity = _speedMin + (_speedMax - _speedMin) * t;
   EventChangeSpeedZ.raise(_zVelocity);

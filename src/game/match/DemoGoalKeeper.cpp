@@ -27,7 +27,8 @@ tc::Routine DemoGoalKeeper::startRoutineBody() {
 }
 
 void DemoGoalKeeper::OnNewTurn() {
-  // A kick still pending from an earlier turn is left to run.
+  // A turn started by button within shootAfter must not get the earlier turn's kick too.
+  RunAfter::removeTasks(&gameObject());
   if (!_autoShoot) return;
   RunAfter::runAfter(
       &gameObject(),

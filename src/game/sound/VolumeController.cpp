@@ -1,11 +1,10 @@
 #include "game/sound/VolumeController.h"
 
+#include "game/progress/Progress.h"
 #include "platform/audio/Audio.h"
-#include "platform/store/Store.h"
 
 void VolumeController::start() {
-  tc::Settings* s = tc::Settings::current();
-  const float v = s ? s->getFloat("Volume") : 0.0f;
+  const float v = progress::volume();
   tc::AudioListener::setVolume(v);
   if (volumeSlider) volumeSlider->setValue(v);
 }
@@ -29,5 +28,5 @@ void VolumeController::MinusBtn() {
 }
 
 void VolumeController::store() {
-  if (tc::Settings* s = tc::Settings::current(); s && volumeSlider) s->setFloat("Volume", volumeSlider->value());
+  if (volumeSlider) progress::setVolume(volumeSlider->value());
 }

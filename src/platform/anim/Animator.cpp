@@ -67,8 +67,9 @@ void Animator::step(float dt) {
 }
 
 AnimatorSystem& AnimatorSystem::instance() {
-  static AnimatorSystem s;
-  return s;
+  // Never freed: animators left at exit still take themselves off its list.
+  static auto* s = new AnimatorSystem;
+  return *s;
 }
 
 void AnimatorSystem::physicsStep(float dt) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace tc::assets {
 namespace {
@@ -32,6 +34,15 @@ std::string file(std::string_view resource, std::string_view extension) {
 bool exists(std::string_view resource, std::string_view extension) {
   std::error_code ec;
   return std::filesystem::is_regular_file(file(resource, extension), ec);
+}
+
+std::optional<std::string> readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
 }
 
 }  // namespace tc::assets

@@ -33,6 +33,16 @@ void warning(std::string_view line) { write(Level::Warning, line); }
 void error(std::string_view line) { write(Level::Error, line); }
 void setQuiet(bool quiet) { gQuiet = quiet; }
 
+std::string quote(std::string_view text, size_t max) {
+  std::string q = "'";
+  for (size_t i = 0; i < text.size() && i < max; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    q += c >= 0x20 && c < 0x7f ? char(c) : '?';
+  }
+  if (text.size() > max) q += "...";
+  return q + "'";
+}
+
 Capture::Capture() {
   std::lock_guard lock(gMutex);
   _outer = gCapture;

@@ -18,6 +18,10 @@ void write(Level level, std::string_view line);
 // Lines also go to stderr unless quiet (tests and headless runs may silence it).
 void setQuiet(bool quiet);
 
+// A bad token as an error message may quote it: in single quotes, at most max
+// characters (then "..."), anything unprintable shown as '?'.
+std::string quote(std::string_view text, size_t max = 24);
+
 struct Line {
   Level level;
   std::string text;

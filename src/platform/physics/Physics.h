@@ -312,6 +312,8 @@ class PhysicsSystem : public System {
   void physicsStep(float dt) override;
   void render() override;
   void endOfFrame() override;
+  // The layer matrix and gravity belong to the scene that set them.
+  void sceneUnloaded() override;
 
   // Default gravity and layers, a fresh world; bodies alive now are re-added.
   void reset();

@@ -32,6 +32,8 @@ void PhysicsSystem::reset() {
   for (Collider* c : colliders) _world->attach(*c);
 }
 
+void PhysicsSystem::sceneUnloaded() { _world->restoreDefaults(); }
+
 size_t PhysicsSystem::bodyCount() const { return _world->bodyCount(); }
 
 glm::vec3 Physics::gravity() { return PhysicsSystem::instance().world().gravity(); }

@@ -426,6 +426,13 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
   if (_layerMasks[size_t(a)] != before) readdAll();
 }
 
+void PhysicsWorld::restoreDefaults() {
+  setGravity(PhysicsWorld::defaultGravity);
+  const bool changed = std::any_of(_layerMasks.begin(), _layerMasks.end(), [](uint32_t m) { return m != ~0u; });
+  _layerMasks.fill(~0u);
+  if (changed) readdAll();
+}
+
 bool PhysicsWorld::layersCollide(int a, int b) const {
   if (a < 0 || a > 31 || b < 0 || b > 31) return false;
   return (_layerMasks[size_t(a)] >> b) & 1u;

@@ -91,6 +91,8 @@ class PhysicsWorld {
   glm::vec3 gravity() const { return _gravity; }
   void setGravity(const glm::vec3& g);
   void setLayerCollision(int a, int b, bool collide);
+  // Default gravity and every layer colliding with every other.
+  void restoreDefaults();
   bool layersCollide(int a, int b) const;
   bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                uint32_t layerMask, bool hitTriggers);
@@ -142,7 +144,8 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
   LayerFilter _filter;
 
-  glm::vec3 _gravity{0, -9.81f, 0};
+  static constexpr glm::vec3 defaultGravity{0, -9.81f, 0};
+  glm::vec3 _gravity = defaultGravity;
   std::array<uint32_t, 32> _layerMasks;
   std::vector<PhysicsBody*> _bodies;
   std::vector<Touch> _touches;                           // this step's, sorted

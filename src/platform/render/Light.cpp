@@ -43,6 +43,11 @@ glm::vec3 RenderSettings::skyColorAt(const glm::vec3& direction) {
   return glm::mix(skyHorizonColor, skyBottomColor, std::sqrt(-e));
 }
 
+SceneRenderSettings& SceneRenderSettings::instance() {
+  static SceneRenderSettings system;
+  return system;
+}
+
 void RenderSettings::reset() {
   const RenderDefaults d;
   ambientLight = d.ambientLight;

@@ -457,6 +457,11 @@ void Engine::performSceneLoad(const std::string& name) {
     if (!o->_persistent) destroy(o.get());
   flushDestroyed();
   _accumulator = 0;
+  // The step limits belong to the scene that set them (the time scale is the
+  // game's and carries over).
+  const detail::TimeState defaults;
+  timeState().fixedDeltaTime = defaults.fixedDeltaTime;
+  timeState().maximumDeltaTime = defaults.maximumDeltaTime;
   for (System* s : _systems) s->sceneUnloaded();
 
   _activeScene = name;

@@ -85,8 +85,9 @@ float apply(TweenRecord& r, float p) {
 }  // namespace
 
 TweenSystem& TweenSystem::instance() {
-  static TweenSystem system;
-  return system;
+  // Never freed, like the other systems: tweens left at exit still reach it.
+  static auto* s = new TweenSystem;
+  return *s;
 }
 
 TweenSystem::TweenSystem() = default;

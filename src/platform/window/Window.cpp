@@ -25,6 +25,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     log::error(std::string("Cannot start video: ") + SDL_GetError());
     return nullptr;
   }
+  // With no display SDL falls back to drawing nowhere; a window nobody sees would run forever.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    log::error("No display to open a window on (run with --headless for no window)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -112,6 +119,11 @@ bool Window::pollEvents() {
           default:
             break;
         }
+        break;
+      case SDL_KEYDOWN:
+        // Android's back key arrives as AC_BACK; Escape stands in for it on a desktop.
+        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE))
+          Input::pressBack();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (_impl->useMouse && e.button.button == SDL_BUTTON_LEFT) Input::press(toScreen(e.button.x, e.button.y));

@@ -24,10 +24,10 @@ struct Prop {
 };
 
 const Prop kProps[] = {
-    {"stand_end", 3, 10.5f, 11.5f, 0, 120},
+    {"stand_end", 3, 10.5f, 11.5f, 0, 200},
     {"stand_end_roofed", 4, 14, 15.5f, 0, 250},
     {"stand_side", 4, 11.5f, 13, 0, 200},
-    {"floodlight", 2, 30, 34, 0, 120},
+    {"floodlight", 2, 24, 28, 0, 120},
     {"house_narrow", 3, 12, 14.5f, 0, 60},
     {"house_wide", 3, 9.6f, 10.5f, 0, 60},
     {"house_wide_pitched", 3, 12, 14.5f, 0, 60},

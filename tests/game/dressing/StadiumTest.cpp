@@ -14,6 +14,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
 #include "scenes/MatchSet.h"
+#include "scenes/Stadiums.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {
@@ -60,7 +61,7 @@ class StadiumTest : public GameTest {
   }
 
   // The match set on a stadium, started; the log of the build is kept.
-  scenes::MatchSet build(const std::string& stadium) {
+  scenes::MatchSet build(const scenes::Stadium* stadium) {
     tc::Engine::get().reset();
     tc::RenderSettings::reset();
     scenes::MatchSetDef def;
@@ -80,7 +81,7 @@ class StadiumTest : public GameTest {
 TEST_F(StadiumTest, EachStadiumDressesItsPitchSunSkyFogAndKit) {
   for (const Expected& e : kStadiums) {
     SCOPED_TRACE(e.stadium);
-    const scenes::MatchSet set = build(e.stadium);
+    const scenes::MatchSet set = build(scenes::findStadium(e.stadium));
     ASSERT_NE(set.stadium, nullptr);
     EXPECT_EQ(set.stadium->name(), e.root);
     EXPECT_TRUE(set.stadium->activeInHierarchy());
@@ -119,7 +120,7 @@ TEST_F(StadiumTest, EachStadiumDressesItsPitchSunSkyFogAndKit) {
 TEST_F(StadiumTest, EveryPropFindsItsMeshAndTexturesAndTheFrameBudgetHolds) {
   for (const Expected& e : kStadiums) {
     SCOPED_TRACE(e.stadium);
-    const scenes::MatchSet set = build(e.stadium);
+    const scenes::MatchSet set = build(scenes::findStadium(e.stadium));
     for (const tc::log::Line& line : log.lines())
       EXPECT_EQ(line.level, tc::log::Level::Info) << "building logged: " << line.text;
     size_t triangles = 0, draws = 0;
@@ -147,7 +148,7 @@ TEST_F(StadiumTest, EveryPropFindsItsMeshAndTexturesAndTheFrameBudgetHolds) {
 TEST_F(StadiumTest, TheSkyBandClosesAroundEverythingWhereBuildingsHideTheHorizon) {
   for (const Expected& e : kStadiums) {
     SCOPED_TRACE(e.stadium);
-    const scenes::MatchSet set = build(e.stadium);
+    const scenes::MatchSet set = build(scenes::findStadium(e.stadium));
     tc::MeshRenderer* band = nullptr;
     for (tc::MeshRenderer* r : renderersUnder(set.stadium))
       if (r->gameObject().name() == "SkyBand") band = r;
@@ -184,7 +185,7 @@ TEST_F(StadiumTest, TheSkyBandClosesAroundEverythingWhereBuildingsHideTheHorizon
 }
 
 TEST_F(StadiumTest, TheSeaRollsInOnGameTimeBeyondTheGoalAndTheSandStopsUnderIt) {
-  const scenes::MatchSet set = build("beach");
+  const scenes::MatchSet set = build(scenes::findStadium("beach"));
   tc::GameObject* sea = nullptr;
   walk(set.stadium, [&](tc::GameObject& go) {
     if (go.getComponent<UVScroll>()) sea = &go;
@@ -206,7 +207,7 @@ TEST_F(StadiumTest, TheSeaRollsInOnGameTimeBeyondTheGoalAndTheSandStopsUnderIt) 
 }
 
 TEST_F(StadiumTest, ThePitchLinesAreStripsOverEveryPaintedTexel) {
-  const scenes::MatchSet set = build("ground");
+  const scenes::MatchSet set = build(scenes::findStadium("ground"));
   ASSERT_TRUE(set.pitchMarkings && set.pitchMarkings->mesh);
   const tc::Mesh& strips = *set.pitchMarkings->mesh;
   auto texture = set.pitchMarkings->sharedMaterial()->mainTexture;
@@ -249,14 +250,26 @@ TEST_F(StadiumTest, ThePitchLinesAreStripsOverEveryPaintedTexel) {
   EXPECT_EQ(missed, 0) << "painted texels outside every strip";
 }
 
-TEST_F(StadiumTest, AnUnknownStadiumLeavesThePitchAsItIs) {
-  const scenes::MatchSet set = build("moon");
+TEST_F(StadiumTest, NoStadiumLeavesThePitchAsItIs) {
+  const scenes::MatchSet set = build(nullptr);
   EXPECT_EQ(set.stadium, nullptr);
-  EXPECT_TRUE(log.contains(tc::log::Level::Warning, "No stadium named \"moon\": the pitch stands on its own"));
   EXPECT_EQ(set.pitch->sharedMaterial()->mainTexture->path(), "Textures/grass");
   EXPECT_EQ(set.wallKit, Country::Spain);
   EXPECT_TRUE(set.footBallMaterial.empty());
   EXPECT_EQ(set.ballRenderer->sharedMaterials().size(), 1u);
+}
+
+// Every stadium of the registry is tested above, and every name finds its row.
+TEST_F(StadiumTest, TheRegistryFindsEveryStadiumByName) {
+  ASSERT_EQ(scenes::stadiums().size(), std::size(kStadiums));
+  for (const Expected& e : kStadiums) {
+    const scenes::Stadium* s = scenes::findStadium(e.stadium);
+    ASSERT_NE(s, nullptr) << e.stadium;
+    EXPECT_EQ(s->name, e.stadium);
+    EXPECT_EQ(s->look.kit, e.kit);
+  }
+  EXPECT_EQ(scenes::findStadium("moon"), nullptr);
+  EXPECT_EQ(scenes::stadiumNames(), "ground, street or beach");
 }
 
 }  // namespace

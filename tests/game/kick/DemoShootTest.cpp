@@ -22,7 +22,7 @@ class DemoShootTest : public SceneTest {
     SceneTest::TearDown();
   }
   void loadPractice(bool wall = false) {
-    SceneOptions o;
+    PracticeDef o;
     o.withKeeper = false;
     o.wall = wall;
     load("Practice", o);

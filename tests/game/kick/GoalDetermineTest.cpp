@@ -183,6 +183,36 @@ TEST_F(GoalDetermineTest, SlowBallsDriftingOffTheLineAreMissesAfterOneSecond) {
   }
 }
 
+// After a save the ball may roll along the line, creeping forward by millimetres a
+// step: that is no threat, and the turn ends a second after the ball stops
+// getting nearer, while a slow ball still rolling in keeps its chance.
+TEST_F(GoalDetermineTest, ABallCreepingForwardIsAMissAfterOneSecondASlowRollerIsNot) {
+  struct Case {
+    float dz;  // metres a frame toward the goal
+    bool miss;
+  };
+  for (const Case c : {Case{0.0005f, true}, Case{0.002f, true}, Case{0.003f, true}, Case{0.01f, false}}) {
+    SCOPED_TRACE(c.dz);
+    verdicts.clear();
+    kick({0, 0.16f, -6});
+    float z = -6;
+    int n = 0;
+    while (verdicts.empty() && n < 80) {
+      z += c.dz;
+      at({0, 0.16f, z}, {0, 0, c.dz * 60});
+      ++n;
+    }
+    if (c.miss) {
+      ASSERT_EQ(verdicts.size(), 1u);
+      EXPECT_FALSE(verdicts[0].first);
+      EXPECT_NEAR(n / 60.0, 1.0, 0.05);
+    } else {
+      EXPECT_TRUE(verdicts.empty());
+    }
+    judge->_goalCheck = false;
+  }
+}
+
 TEST_F(GoalDetermineTest, OneVerdictPerArmingAndAResetGivesNone) {
   kick();
   at({0, 1, 0.3f});

@@ -34,11 +34,11 @@ TEST_F(EngineTest, OneFrameRunsInTheDocumentedOrder) {
   FrameSpy spy;
   engine().addSystem(&spy);
   engine().registerScene("S", [] {
+    Time::setFixedDeltaTime(1.0f / 60.0f);  // one fixed step a frame
     auto* go = GameObject::create("a");
     go->addComponent<Recorder>("a");
     go->addComponent<Waiter>();
   });
-  Time::setFixedDeltaTime(1.0f / 60.0f);
   engine().loadSceneNow("S");
   frames(2);
   engine().removeSystem(&spy);

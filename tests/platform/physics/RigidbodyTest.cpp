@@ -41,6 +41,7 @@ TEST_F(PhysicsTest, VelocitiesRoundTripBeforeAndAfterTheBodyExists) {
     // Set while the scene is being built (no body yet) and once it is live.
     Rigidbody* early = nullptr;
     Engine::get().registerScene("S", [&] {
+      Time::setFixedDeltaTime(kStep);  // the step belongs to the scene
       early = ball({0, 50, 0});
       early->setUseGravity(false);
       early->setVelocity(c.v);

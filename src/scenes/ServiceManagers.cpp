@@ -1,0 +1,116 @@
+#include "scenes/ServiceManagers.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "game/ads/AdNotice.h"
+#include "game/ads/AdsManagerNEW.h"
+#include "game/services/AdsManager.h"
+#include "game/services/PreemptANRs.h"
+#include "platform/ads/Ads.h"
+#include "platform/assets/Assets.h"
+#include "platform/log/Log.h"
+#include "platform/net/Net.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Ui.h"
+
+namespace scenes {
+
+std::string bundledConfigPath() {
+  std::error_code ec;
+  const auto path = std::filesystem::absolute(tc::assets::file("remote_config", ".json"), ec);
+  return ec ? tc::assets::file("remote_config", ".json") : path.string();
+}
+
+ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) {
+  tc::net::setOffline(def.offline);
+  tc::services::RemoteConfig::Options rc;
+  rc.url = def.configUrl.empty() ? "file://" + bundledConfigPath() : def.configUrl;
+  rc.dataDir = dataDir;
+  _config = std::make_unique<tc::services::RemoteConfig>(rc);
+  tc::services::RemoteConfig::setCurrent(_config.get());
+
+  tc::services::Analytics::Options an;
+  an.dataDir = dataDir;
+  an.collectorUrl = def.analyticsUrl;
+  an.appId = def.appId;
+  _analytics = std::make_unique<tc::services::Analytics>(an);
+  tc::services::Analytics::setCurrent(_analytics.get());
+
+  tc::ads::NetworkSettings ads;
+  ads.enabled = def.ads;
+  ads.loadLatency = def.adLatency;
+  ads.fillRate = def.adFill;
+  ads.frequencyCapSeconds = def.adCap;
+  tc::ads::MobileAds::configure(ads);
+
+  tc::services::Watchdog::Options wd;
+  wd.thresholdSeconds = def.anrThreshold;
+  tc::services::Watchdog::registerSupervisor(wd);
+}
+
+ServiceRun::~ServiceRun() {
+  tc::net::shutdown();
+  tc::services::RemoteConfig::setCurrent(nullptr);
+  tc::services::Analytics::setCurrent(nullptr);
+}
+
+namespace {
+
+// A notice panel over the bottom of the screen, hidden until shown.
+tc::GameObject* notice(tc::GameObject* canvas, const std::string& name, const std::string& text, glm::vec4 color) {
+  const tc::ui::Theme theme;
+  tc::ui::Image* panel = tc::ui::createPanel(name, canvas, theme, color);
+  panel->raycastTarget = false;
+  panel->rectTransform()->place({0.5f, 0.5f}, {0, 0}, {520, 90});
+  tc::ui::createText("Text", &panel->gameObject(), text, 30, glm::vec4(1))->rectTransform()->stretch();
+  panel->gameObject().addComponent<AdNotice>();
+  panel->gameObject().setActive(false);
+  return &panel->gameObject();
+}
+
+std::vector<RemoteConfigKeys> bundledKeys() {
+  std::vector<RemoteConfigKeys> keys;
+  std::ifstream in(bundledConfigPath());
+  const auto doc = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (!doc.is_object()) {
+    tc::log::warning("Cannot read the remote switch defaults in " + bundledConfigPath());
+    return keys;
+  }
+  for (const auto& [name, value] : doc.items())
+    if (value.is_boolean()) keys.push_back({name, value.get<bool>() ? "true" : "false"});
+  return keys;
+}
+
+}  // namespace
+
+void createServiceManagers() {
+  if (AdsManager::Instance) return;
+  // Each object is filled while inactive, like a scene file, and woken when activated.
+  tc::GameObject* services = tc::GameObject::create("AdsManager");
+  services->setActive(false);
+  auto* manager = services->addComponent<AdsManager>();
+  manager->remoteConfigKeys = bundledKeys();
+
+  services->setActive(true);
+
+  tc::GameObject* ads = tc::GameObject::create("AdsManagerNEW");
+  ads->setActive(false);
+  tc::ui::Canvas* canvas = tc::ui::createCanvas("AdNotices", 900);
+  canvas->gameObject().transform().setParent(&ads->transform());
+  auto* adsManager = ads->addComponent<AdsManagerNEW>();
+  adsManager->ShowTestAds = true;
+  adsManager->BannerAdPosition = tc::ads::AdPosition::Bottom;
+  adsManager->AdError = notice(&canvas->gameObject(), "AdError", "No video ready right now. Try again soon.",
+                               tc::ui::hexColor(0x37474FF0));
+  adsManager->VideoReward =
+      notice(&canvas->gameObject(), "VideoReward", "Reward unlocked!", tc::ui::hexColor(0x2E7D32F0));
+
+  ads->setActive(true);
+
+  tc::GameObject::create("PreemptANRs")->addComponent<PreemptANRs>();
+}
+
+}  // namespace scenes
