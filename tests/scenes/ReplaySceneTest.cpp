@@ -32,7 +32,7 @@ class ReplayTest : public SceneTest {
   void onNewTurn() { ++newTurns; }
 
   void open(int keeperLevel = 0) {
-    SceneOptions o;
+    PracticeDef o;
     o.keeperLevel = keeperLevel;
     load("Practice", o);
     shoot = Shoot::share.get();
@@ -304,25 +304,27 @@ TEST_P(ReplayedFlight, EndsLikeTheKick) {
     ASSERT_TRUE(shot->replayCrossing(replayed));
     EXPECT_LT(glm::length(replayed - kicked), 0.01f) << kicked.x << ", " << kicked.y;
   }
-  // For the flight to the goal and on into the net or off the keeper, the ball
-  // where it was the same number of physics steps after the release in the
-  // kick (frames hold different numbers of steps). The kick controller's speed
-  // hold runs once a frame, so after a bounce the two drift apart slowly.
+  // Step for step, the ball where it was the same number of physics steps
+  // after the release in the kick (frames hold different numbers of steps),
+  // until the kick's ball first came back off something: what a bounce off a
+  // moving keeper or the net gives is not the same to the millimetre, as the
+  // kick controller's speed hold runs once a frame.
+  EXPECT_EQ(shot->replayCrossing(replayed), crossed);
   ASSERT_GE(watch->replayed.size(), released + 40);
   const uint64_t kickFrom = watch->kick[released].steps, replayFrom = watch->replayed[released].steps;
   float worst = 0;
   int compared = 0;
+  size_t j = released;
   for (size_t i = released; i < released + 40; ++i) {
     const uint64_t after = watch->replayed[i].steps - replayFrom;
-    if (after > 60) break;  // half a second
-    for (size_t j = released; j < watch->kick.size(); ++j) {
-      if (watch->kick[j].steps - kickFrom != after) continue;
-      worst = std::max(worst, glm::length(watch->replayed[i].ball - watch->kick[j].ball));
-      ++compared;
-    }
+    while (j + 1 < watch->kick.size() && watch->kick[j].steps - kickFrom < after) ++j;
+    if (watch->kick[j].steps - kickFrom != after) continue;
+    if (j > released && watch->kick[j].ball.z < watch->kick[j - 1].ball.z) break;
+    worst = std::max(worst, glm::length(watch->replayed[i].ball - watch->kick[j].ball));
+    ++compared;
   }
-  EXPECT_GE(compared, 12);
-  EXPECT_LT(worst, 0.16f);
+  EXPECT_GE(compared, 2);
+  EXPECT_LT(worst, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kicks, ReplayedFlight,
@@ -402,7 +404,7 @@ TEST_F(ReplayTest, ANewTurnOrTheStopButtonEndsTheReplay) {
 }
 
 TEST_F(ReplayTest, TheComputerDoesNotKickIntoAReplay) {
-  SceneOptions o;
+  PracticeDef o;
   o.aiKicks = true;
   load("Practice", o);
   shot = ShootRecord::share.get();
