@@ -544,6 +544,7 @@ GameObject* storePanel(const Kit& k, GameObject* root, MenuManager* m, FootBall_
   portrait(next, kCentre, {270, 20}, {96, 96});
 
   Button* play = k.button(p, "PLAY", kGreen, 40, [m] { m->StoreNextBtn(); });
+  play->gameObject().setName("PlayBtn");
   place(play, kBottom, {0, 50}, {340, 96});
   portrait(play, kBottom, {0, 160}, {420, 110});
   store->PlayBtn = &play->gameObject();

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/ads/AdsManagerNEW.h"
+#include "game/match/MatchRules.h"
+#include "game/match/MatchScreen.h"
 #include "game/menu/FootBall_Store.h"
 #include "game/menu/MenuManager.h"
 #include "game/menu/ModeLevels.h"
@@ -67,7 +69,33 @@ bool giveInMenu(RewardFor what) {
   return false;
 }
 
+// The post-match bonus: 500 coins, the total shown with them, a short notice,
+// and the button spent for this match.
+bool giveBonus(AdsManagerNEW* ads, MatchRules* rules, MatchScreen* screen) {
+  if (!rules || !screen) return false;
+  const int total = rules->Total + progress::kVideoBonus;
+  if (rules->TotalReward) rules->TotalReward->text = std::to_string(total);
+  progress::addCash(progress::kVideoBonus);
+  if (screen->RewardBtn) screen->RewardBtn->setInteractable(false);
+  if (ads) {
+    ads->T_reward = total;
+    if (screen->sucess) screen->sucess->setActive(true);
+    ads->startRoutine(tempsucessoff());
+  }
+  return true;
+}
+
 }  // namespace
+
+tc::Routine tempsucessoff() {
+  co_await tc::WaitForSecondsRealtime{kSuccessNoticeSeconds};
+  MatchScreen* screen = nullptr;
+  if (activeScene() == "SingleShoot")
+    screen = ShootManager::Instance.get();
+  else if (activeScene() == "AI")
+    screen = Ai::Instance.get();
+  if (screen && screen->sucess) screen->sucess->setActive(false);
+}
 
 void requestReward(RewardFor what) {
   gPending = Pending{what, activeScene()};
@@ -88,6 +116,10 @@ bool giveEarnedReward() {
     if (!what)
       if (MenuManager* menu = MenuManager::instance.get()) what = fromPanel(*menu);
     given = what && giveInMenu(*what);
+  } else if (activeScene() == "SingleShoot") {
+    given = giveBonus(ads, SingleShootHandle::instance.get(), ShootManager::Instance.get());
+  } else if (activeScene() == "AI") {
+    given = giveBonus(ads, AiShootHandler::instance.get(), Ai::Instance.get());
   }
   // Shown only when something was given: a notice of nothing would mislead.
   if (given && ads && ads->VideoReward) {

@@ -5,6 +5,8 @@
 // scene and, in the menu, by the open panel.
 #include <optional>
 
+#include "platform/tasks/Tasks.h"
+
 enum class RewardFor {
   Stadium,      // the menu's locked stadium named by MenuManager::RewardNum
   SingleLevel,  // the next single-player level
@@ -21,6 +23,10 @@ std::optional<RewardFor> pendingReward();
 // What AdsManagerNEW::HandleUserEarnedReward (the reward callback) does.
 // Returns whether a reward was given.
 bool giveEarnedReward();
+
+// Hides the match screen's success notice after kSuccessNoticeSeconds of real
+// time (the end panels freeze game time).
+tc::Routine tempsucessoff();
 
 // How long the success notice of a match bonus stays, real seconds.
 inline constexpr float kSuccessNoticeSeconds = 1.5f;
