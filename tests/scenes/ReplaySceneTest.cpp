@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Kicks, ReplayedFlight,
                                            FlightCase{"TheComputersKick", {-5, -24}, {0, 0}, false, 0},
                                            FlightCase{"StraightAtALevelTwelveKeeper", {0, -22}, {640, 440}, false, 12},
                                            FlightCase{"WideOfALevelTwelveKeeper", {0, -22}, {700, 450}, false, 12}),
-                         [](const ::testing::TestParamInfo<FlightCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<FlightCase>& p) { return std::string(p.param.what); });
 
 TEST_F(ReplayTest, TheReplayPlaysTheKickAndTheCrowdAgain) {
   open();
