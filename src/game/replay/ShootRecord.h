@@ -68,7 +68,7 @@ class ShootRecord : public tc::Component {
   std::vector<BallDataRecord> ballRecordSpeed;
   int _index = 0;  // next frame to play
   bool _slowMotionAtKick = false;
-  bool _heldAtEnd = false;  // the kick controller held the forward speed at the last recorded frame
+  bool _heldAtEnd = false;     // the kick controller held the forward speed at the last recorded frame
   Watch _watch = Watch::None;  // which flight the goal line is watched for
   glm::vec3 _lastPos{0};       // the ball at the last physics step
   std::optional<glm::vec2> _kickCrossing, _replayCrossing;
