@@ -69,7 +69,8 @@ TEST_F(NetTest, CompletionsRunOnlyInPumpAndASlowServerHoldsNothingElse) {
     server.waitIfHeld();
     res.set_content("late", "text/plain");
   });
-  server.server.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("quick", "text/plain"); });
+  server.server.Get("/fast",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("quick", "text/plain"); });
   server.hold();
   bool slowDone = false;
   Request slow;

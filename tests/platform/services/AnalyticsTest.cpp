@@ -53,8 +53,9 @@ class AnalyticsTest : public services::test::ServicesTest {
 
 std::string attr(const nlohmann::json& list, const std::string& key) {
   for (const auto& a : list)
-    if (a["key"] == key) return a["value"].contains("stringValue") ? a["value"]["stringValue"].get<std::string>()
-                                                                    : a["value"]["intValue"].get<std::string>();
+    if (a["key"] == key)
+      return a["value"].contains("stringValue") ? a["value"]["stringValue"].get<std::string>()
+                                                : a["value"]["intValue"].get<std::string>();
   return "<missing>";
 }
 

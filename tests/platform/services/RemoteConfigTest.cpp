@@ -195,8 +195,15 @@ TEST_F(RemoteConfigTest, TextValuesReadAsBooleansAndKeysAreListed) {
   RemoteConfig::Options o;
   o.url = "file:///nowhere.json";
   RemoteConfig rc(o);
-  rc.setDefaults({{"a", "true"}, {"b", "1"}, {"c", "YES"}, {"d", "on"}, {"e", "false"}, {"f", "0"}, {"g", ""},
-                  {"config_test_s1", "x"}, {"config_test_s2", "y"}});
+  rc.setDefaults({{"a", "true"},
+                  {"b", "1"},
+                  {"c", "YES"},
+                  {"d", "on"},
+                  {"e", "false"},
+                  {"f", "0"},
+                  {"g", ""},
+                  {"config_test_s1", "x"},
+                  {"config_test_s2", "y"}});
   for (const char* k : {"a", "b", "c", "d"}) EXPECT_TRUE(rc.getBoolean(k)) << k;
   for (const char* k : {"e", "f", "g", "config_test_s1"}) EXPECT_FALSE(rc.getBoolean(k)) << k;
   EXPECT_EQ(rc.keys().size(), 9u);
