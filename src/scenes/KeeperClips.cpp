@@ -11,6 +11,7 @@
 // A clip reference ending in "#end" is the clip's last pose held for the clip's
 // length: the clone's reach state is built from the very save clips the keeper
 // plays, so its hands are where the keeper's end up.
+#include <cmath>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -152,7 +153,12 @@ KeeperAnimations loadKeeperAnimations(const std::string& folder, std::shared_ptr
     } else if (readCurve(j, "flyCurve", a.flyCurve, a.error) &&
                readCurve(j, "freeHitWeight", a.freeHitWeight, a.error) &&
                readCurve(j, "distanceWeight", a.distanceWeight, a.error)) {
-      a.fullStretch = j.value("fullStretch", 1.0f);
+      if (const auto it = j.find("fullStretch"); it == j.end())
+        a.fullStretch = 1.0f;
+      else if (it->is_number() && std::isfinite(it->get<double>()))
+        a.fullStretch = it->get<float>();
+      else
+        a.error = path + ": fullStretch: expected a number";
     }
   }
   if (!a.error.empty()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -309,6 +310,42 @@ TEST_F(KeeperData, ARowWithoutANumberItsControllerNeedsIsReportedByLevelAndName)
   const KeeperAnimations shortTable = loadKeeperAnimations(dir.string(), buildSkeleton(defaultKeeperRigDef()));
   EXPECT_NE(shortTable.error.find("13 levels, not 14"), std::string::npos) << shortTable.error;
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(KeeperData, AValueOfTheWrongTypeIsReportedWithItsFileAndField) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "tc-keeper-wrong-types";
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": \"0.85\"",
+       "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": [0.85]",
+       "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"fullStretch\": 0.85", "\"fullStretch\": null", "keeper.json: fullStretch: expected a number"},
+      {"keeper.json", "\"flyCurve\": [[0, 0", "\"flyCurve\": [[0, {}", "keeper.json: flyCurve: "},
+      {"levels/keeper.json", "\"default\": 0.5", "\"default\": \"half\"", "parameters[0].default: expected a number"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::copy(TC_SOURCE_DIR "/assets/anim/keeper", dir, fs::copy_options::recursive);
+    std::ifstream in(dir / c.file);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string_view(c.from).size(), c.to);
+    std::ofstream(dir / c.file) << text;
+    tc::log::Capture log;
+    const KeeperAnimations a = loadKeeperAnimations(dir.string(), buildSkeleton(defaultKeeperRigDef()));
+    EXPECT_NE(a.error.find(c.reported), std::string::npos) << c.to << ": " << a.error;
+    EXPECT_TRUE(a.keeper.empty());
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(KeeperData, TheRigIsAKeeperOfFullHeightWithFewTriangles) {

@@ -262,7 +262,13 @@ LoadResult<AnimatorController> AnimatorController::loadFile(const std::string& p
   const std::filesystem::path dir = std::filesystem::path(path).parent_path();
   std::map<std::string, std::shared_ptr<const AnimationClip>> loaded;
   ClipResolver resolver = [&](std::string_view ref) -> std::shared_ptr<const AnimationClip> {
-    const std::string file = (dir / std::string(ref)).lexically_normal().string();
+    // A reference names a file beside or below the controller, never one elsewhere.
+    const std::filesystem::path rel = std::filesystem::path(std::string(ref)).lexically_normal();
+    if (ref.empty() || rel.is_absolute() || rel.has_root_name() || *rel.begin() == "..") {
+      log::error(path + ": clip reference '" + std::string(ref) + "' leaves the controller's folder");
+      return nullptr;
+    }
+    const std::string file = (dir / rel).string();
     if (auto it = loaded.find(file); it != loaded.end()) return it->second;
     LoadResult<AnimationClip> clip = AnimationClip::loadFile(file);
     std::shared_ptr<const AnimationClip> shared =

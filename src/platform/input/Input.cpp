@@ -18,6 +18,8 @@ struct State {
   bool down = false, held = false, up = false;
   glm::vec2 position{0};
   int extraTouches = 0;
+  int backQueued = 0;
+  bool back = false;
   int width = 1280, height = 720;
 };
 State& st() {
@@ -32,6 +34,7 @@ bool Input::pointerUp() { return st().up; }
 glm::vec2 Input::pointerPosition() { return st().position; }
 int Input::touchCount() { return (st().held ? 1 : 0) + st().extraTouches; }
 bool Input::anyHeld() { return touchCount() > 0; }
+bool Input::backPressed() { return st().back; }
 int Input::screenWidth() { return st().width; }
 int Input::screenHeight() { return st().height; }
 void Input::setScreenSize(int w, int h) {
@@ -43,10 +46,14 @@ void Input::press(glm::vec2 p) { st().queue.push_back({Raw::Press, p}); }
 void Input::move(glm::vec2 p) { st().queue.push_back({Raw::Move, p}); }
 void Input::release(glm::vec2 p) { st().queue.push_back({Raw::Release, p}); }
 void Input::setTouchCount(int count) { st().extraTouches = std::max(0, count - 1); }
+void Input::pressBack() { ++st().backQueued; }
 
 void Input::latch() {
   State& s = st();
   s.down = s.up = false;
+  // One back press a frame, so that each reaches the game.
+  s.back = s.backQueued > 0;
+  if (s.back) --s.backQueued;
   // Take events up to the first change of the button that would undo one
   // already taken this frame; the rest waits for the next frame.
   bool pressed = false, released = false;
@@ -109,9 +116,17 @@ std::optional<std::string> PointerScript::parse(const std::string& text, Pointer
       e.kind = Event::Move;
     else if (kind == "up")
       e.kind = Event::Up;
+    else if (kind == "back")
+      e.kind = Event::Back;
+    else if (kind == "size")
+      e.kind = Event::Size;
     else
-      return fail("unknown event kind '" + kind + "' (down, move or up)");
-    if (!(ls >> e.p.x >> e.p.y)) return fail("missing <x> <y>");
+      return fail("unknown event kind '" + kind + "' (down, move, up, back or size)");
+    if (e.kind == Event::Size) {
+      if (!(ls >> e.p.x >> e.p.y) || e.p.x < 1 || e.p.y < 1) return fail("size needs <width> <height> in pixels");
+    } else if (e.kind != Event::Back && !(ls >> e.p.x >> e.p.y)) {
+      return fail("missing <x> <y>");
+    }
     if (ls >> rest) return fail("unexpected text '" + rest + "'");
     out.addEvent(e);
   }
@@ -152,12 +167,23 @@ void PointerScript::beginFrame() {
   const double now = Time::realtimeSinceStartup() + 1e-9;
   while (_next < _events.size() && _events[_next].t <= now) {
     const Event& e = _events[_next++];
-    if (e.kind == Event::Down)
-      Input::press(e.p);
-    else if (e.kind == Event::Move)
-      Input::move(e.p);
-    else
-      Input::release(e.p);
+    switch (e.kind) {
+      case Event::Down:
+        Input::press(e.p);
+        break;
+      case Event::Move:
+        Input::move(e.p);
+        break;
+      case Event::Up:
+        Input::release(e.p);
+        break;
+      case Event::Back:
+        Input::pressBack();
+        break;
+      case Event::Size:
+        Input::setScreenSize(int(e.p.x), int(e.p.y));
+        break;
+    }
   }
   for (size_t i = 0; i < _swipes.size(); ++i) {
     const Swipe& s = _swipes[i];

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
+#include "platform/render/TextureDecode.h"
 
 namespace tc {
 
@@ -29,17 +32,48 @@ std::shared_ptr<Texture> Texture::white() {
   return w;
 }
 
-namespace {
-// Bottom row first, as GL wants; files store the top row first.
-bool decode(const std::string& file, int& w, int& h, std::vector<uint8_t>& pixels) {
+namespace detail {
+
+bool readImageSize(std::span<const uint8_t> bytes, int& w, int& h, std::string& why) {
   int channels = 0;
-  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
-  if (!data) return false;
+  if (bytes.empty() || bytes.size() > size_t(INT32_MAX) ||
+      !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {
+    why = "not an image";
+    return false;
+  }
+  why = imageSizeProblem(w, h);
+  return why.empty();
+}
+
+std::string imageSizeProblem(int w, int h) {
+  if (w > 0 && h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide) return "";
+  return std::to_string(w) + "x" + std::to_string(h) + " is beyond " + std::to_string(kMaxTextureSide) + " a side";
+}
+
+bool decodeImage(std::span<const uint8_t> bytes, int& w, int& h, std::vector<uint8_t>& pixels, std::string& why) {
+  // The header first: a claimed size past the cap is refused before anything is allocated for it.
+  if (!readImageSize(bytes, w, h, why)) return false;
+  int channels = 0, dw = 0, dh = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &dw, &dh, &channels, 4);
+  if (!data || dw != w || dh != h) {
+    stbi_image_free(data);
+    why = std::string("cannot decode: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+    return false;
+  }
+  // Bottom row first, as GL wants; files store the top row first.
   pixels.resize(size_t(w) * size_t(h) * 4);
   const size_t row = size_t(w) * 4;
   for (int y = 0; y < h; ++y) std::memcpy(&pixels[size_t(h - 1 - y) * row], data + size_t(y) * row, row);
   stbi_image_free(data);
   return true;
+}
+
+}  // namespace detail
+
+namespace {
+std::vector<uint8_t> readBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 }  // namespace
 
@@ -52,8 +86,12 @@ std::shared_ptr<Texture> Texture::load(const std::string& resourcePath) {
   const std::string file = assets::file(resourcePath, ".png");
   // Only the size now: the pixels are decoded when first drawn or read, and let go after upload.
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info(file.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
+  if (!stbi_info(file.c_str(), &w, &h, &channels)) {
     if (warned->insert(resourcePath).second) log::warning("Texture not found: " + file);
+    return nullptr;
+  }
+  if (const std::string why = detail::imageSizeProblem(w, h); !why.empty()) {
+    if (warned->insert(resourcePath).second) log::warning("Texture refused: " + file + ": " + why);
     return nullptr;
   }
   auto t = std::make_shared<Texture>(w, h, std::vector<uint8_t>{});
@@ -66,12 +104,15 @@ const std::vector<uint8_t>& Texture::pixels() const {
   if (_pixels.empty()) {
     int w = 0, h = 0;
     std::vector<uint8_t> again;
+    std::string why;
     const std::string file = assets::file(_path, ".png");
-    if (decode(file, w, h, again) && w == _width && h == _height) {
+    if (detail::decodeImage(readBytes(file), w, h, again, why) && w == _width && h == _height) {
       _pixels = std::move(again);
     } else {
-      log::warning("Texture cannot be read again: " + file);
-      _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);  // transparent black
+      // One transparent pixel stands in: nothing is allocated for a size the file failed to give.
+      log::warning("Texture cannot be read: " + file + (why.empty() ? " changed size" : ": " + why));
+      _width = _height = 1;
+      _pixels.assign(4, 0);
     }
   }
   return _pixels;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
+#include "platform/ui/FontCheck.h"
 
 namespace tc::ui::detail {
 
@@ -21,8 +23,8 @@ struct FontAtlas::Impl {
 
 namespace {
 
-std::shared_ptr<FontAtlas::Impl> loadFont(bool bold) {
-  static std::shared_ptr<FontAtlas::Impl> cache[2];
+std::shared_ptr<const FontAtlas::Impl> loadFont(bool bold) {
+  static std::shared_ptr<const FontAtlas::Impl> cache[2];
   static bool tried[2] = {false, false};
   if (tried[bold]) return cache[bold];
   tried[bold] = true;
@@ -32,14 +34,10 @@ std::shared_ptr<FontAtlas::Impl> loadFont(bool bold) {
     log::warning("Font not found: " + file);
     return nullptr;
   }
-  auto f = std::make_shared<FontAtlas::Impl>();
-  f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0))) {
-    log::warning("Font unreadable: " + file);
-    return nullptr;
-  }
-  cache[bold] = f;
-  return f;
+  std::string why;
+  cache[bold] = FontAtlas::readFont({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, why);
+  if (!cache[bold]) log::error("Font unreadable, text is not drawn: " + file + ": " + why);
+  return cache[bold];
 }
 
 // Printable ASCII, Latin-1, and the few symbols our screens use.
@@ -68,14 +66,32 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
   return cp;
 }
 
+std::shared_ptr<const FontAtlas::Impl> FontAtlas::readFont(std::vector<unsigned char> bytes, std::string& why) {
+  why = checkFontFile(bytes);
+  if (!why.empty()) return nullptr;
+  auto f = std::make_shared<Impl>();
+  f->data = std::move(bytes);
+  if (!stbtt_InitFont(&f->info, f->data.data(), 0)) {
+    why = "stb_truetype cannot read it";
+    return nullptr;
+  }
+  f->info.gpos = 0;  // kerning comes from the checked kern table; stb's GPOS reader checks nothing
+  return f;
+}
+
 const FontAtlas* FontAtlas::get(bool bold, int pixelSize) {
   static auto* atlases = new std::map<std::pair<bool, int>, std::unique_ptr<FontAtlas>>();
   pixelSize = std::clamp(pixelSize, 4, 256);
   const auto key = std::make_pair(bold, pixelSize);
   if (auto it = atlases->find(key); it != atlases->end()) return it->second.get();
   auto font = loadFont(bold);
+  if (!font && bold) font = loadFont(false);  // plain text reads better than none
   if (!font) return nullptr;
+  const FontAtlas* out = ((*atlases)[key] = bake(std::move(font), pixelSize)).get();
+  return out;
+}
 
+std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int pixelSize) {
   auto atlas = std::make_unique<FontAtlas>();
   atlas->_font = font;
   atlas->pixelSize = pixelSize;
@@ -97,10 +113,11 @@ const FontAtlas* FontAtlas::get(bool bold, int pixelSize) {
   int penX = 1, penY = 1, shelf = 0;
   for (uint32_t cp : charset()) {
     const int g = stbtt_FindGlyphIndex(&info, int(cp));
-    if (g == 0 && cp != 32) continue;
+    if ((g == 0 && cp != 32) || g >= info.numGlyphs) continue;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&info, g, scale, scale, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
+    if (w < 0 || h < 0 || w > width - 2 || h > 4 * pixelSize) continue;  // a damaged box, not a glyph
     if (penX + w + 1 > width) {
       penX = 1;
       penY += shelf + 1;
@@ -145,9 +162,7 @@ const FontAtlas* FontAtlas::get(bool bold, int pixelSize) {
   atlas->texture->wrap = Texture::Wrap::Clamp;
   atlas->texture->filter = Texture::Filter::Bilinear;
   atlas->texture->mipmaps = false;
-  const FontAtlas* out = atlas.get();
-  (*atlases)[key] = std::move(atlas);
-  return out;
+  return atlas;
 }
 
 const Glyph* FontAtlas::glyph(uint32_t cp) const {

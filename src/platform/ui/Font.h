@@ -3,6 +3,7 @@
 // weight and pixel size. Internal to the UI toolkit.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,7 @@ struct Glyph {
 
 class FontAtlas {
  public:
-  // Null (one warning a font) when the font file is missing.
+  // Null (one warning or error a font) when the font file is missing or unreadable.
   static const FontAtlas* get(bool bold, int pixelSize);
 
   const Glyph* glyph(uint32_t codepoint) const;  // null when the font lacks it
@@ -34,9 +35,13 @@ class FontAtlas {
   float lineWidth(std::string_view utf8) const;
 
   struct Impl;  // the font file and stb_truetype's view of it
+  // The font in a file's bytes; null, with the reason, when it is not one we can draw from.
+  static std::shared_ptr<const Impl> readFont(std::vector<unsigned char> bytes, std::string& why);
+  // One pixel size's atlas (no GL needed: the texture uploads when first drawn).
+  static std::unique_ptr<FontAtlas> bake(std::shared_ptr<const Impl> font, int pixelSize);
 
  private:
-  std::shared_ptr<Impl> _font;
+  std::shared_ptr<const Impl> _font;
   std::unordered_map<uint32_t, Glyph> _glyphs;
 };
 

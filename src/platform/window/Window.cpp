@@ -32,6 +32,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
+  log::step("video started");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -56,7 +57,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     log::error(std::string("Cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
+  log::step("window open");
   w->_impl->gl = SDL_GL_CreateContext(w->_impl->window);
+  log::step("GL context made");
   if (!w->_impl->gl) {
     log::error(std::string("Cannot create a GL 3.3 core context: ") + SDL_GetError());
     return nullptr;
@@ -119,6 +122,11 @@ bool Window::pollEvents() {
           default:
             break;
         }
+        break;
+      case SDL_KEYDOWN:
+        // Android's back key arrives as AC_BACK; Escape stands in for it on a desktop.
+        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE))
+          Input::pressBack();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (_impl->useMouse && e.button.button == SDL_BUTTON_LEFT) Input::press(toScreen(e.button.x, e.button.y));

@@ -202,5 +202,24 @@ TEST(AnimJson, MissingFilesAreReportedNotFatal) {
       << controller.error;
 }
 
+TEST(AnimJson, ClipReferencesStayInTheControllersFolder) {
+  log::Capture capture;
+  const std::string dir = std::string(TC_BUILD_DIR) + "/anim-json-folder-test";
+  std::filesystem::create_directories(dir + "/clips");
+  std::ofstream(dir + "/clips/idle.json") << R"({"name": "idle", "length": 1})";
+  std::ofstream(dir + "/outside.json") << R"({"name": "outside", "length": 1})";
+  for (const char* ref : {"../outside.json", "clips/../../outside.json", "/etc/hostname"}) {
+    std::ofstream(dir + "/clips/c.json") << R"({"states": [{"name": "A", "motion": ")" << ref << R"("}]})";
+    const auto controller = AnimatorController::loadFile(dir + "/clips/c.json");
+    EXPECT_FALSE(controller) << ref;
+    EXPECT_TRUE(capture.contains(log::Level::Error,
+                                 dir + "/clips/c.json: clip reference '" + ref + "' leaves the controller's folder"))
+        << ref;
+  }
+  std::ofstream(dir + "/c.json") << R"({"states": [{"name": "A", "motion": "clips/./idle.json"}]})";
+  EXPECT_TRUE(AnimatorController::loadFile(dir + "/c.json"));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tc

@@ -1,6 +1,7 @@
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "RenderFixture.h"
 #include "platform/assets/Assets.h"
@@ -79,6 +80,38 @@ TEST_F(TextureTest, FromPixelsChecksTheSizeAndSetPixelsBumpsTheVersion) {
   t->setPixels({1, 2, 3});  // wrong size: kept as it was
   EXPECT_NEAR(t->pixel(0, 0).r, 1 / 255.0f, 1e-6f);
   EXPECT_EQ(Texture::white()->pixel(0, 0), glm::vec4(1));
+}
+
+// A PNG whose header claims w x h: a real 2x2 file with its IHDR size patched (and its data too short).
+void writeClaimingPng(const std::string& path, uint32_t w, uint32_t h) {
+  const unsigned char pixels[16] = {};
+  ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, pixels, 8), 0);
+  char size[8];
+  for (int i = 0; i < 4; ++i) {
+    size[i] = char(w >> (24 - 8 * i));
+    size[4 + i] = char(h >> (24 - 8 * i));
+  }
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(16);  // the IHDR chunk's width and height, big-endian
+  f.write(size, 8);
+}
+
+TEST_F(TextureTest, AClaimedSizeIsCappedAndAFailedDecodeAllocatesNothingForIt) {
+  log::Capture capture;
+  writeClaimingPng((dir / "Textures" / "huge.png").string(), 16000, 16000);
+  EXPECT_EQ(Texture::load("Textures/huge"), nullptr);
+  EXPECT_TRUE(capture.contains(log::Level::Warning, "Texture refused: " + (dir / "Textures" / "huge.png").string() +
+                                                        ": 16000x16000 is beyond 4096 a side"));
+  // Within the cap but undecodable: one transparent pixel, not 4000 x 4000 x 4 bytes of zeros.
+  writeClaimingPng((dir / "Textures" / "short.png").string(), 4000, 4000);
+  auto t = Texture::load("Textures/short");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 4000);
+  EXPECT_EQ(t->pixels().size(), 4u);
+  EXPECT_EQ(t->width(), 1);
+  EXPECT_EQ(t->height(), 1);
+  EXPECT_EQ(t->pixel(0, 0), glm::vec4(0));
+  EXPECT_EQ(capture.lines().back().level, log::Level::Warning);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// Font files: our own bakes into an atlas; an empty, cut or damaged file is
+// refused with a reason before stb_truetype reads a byte of it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Font.h"
+
+namespace tc::ui::test {
+namespace {
+
+using detail::FontAtlas;
+
+std::vector<unsigned char> shippedFont() {
+  std::ifstream in(TC_BUILD_DIR "/assets/DejaVuSans.ttf", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The offset of a table of the shipped font, from its directory.
+size_t tableOffset(const std::vector<unsigned char>& b, const char* tag) {
+  const size_t tables = size_t(b[4]) << 8 | b[5];
+  for (size_t i = 0; i < tables; ++i)
+    if (std::equal(tag, tag + 4, b.begin() + long(12 + 16 * i))) return be32(b, 12 + 16 * i + 8);
+  return 0;
+}
+
+TEST(FontTest, TheShippedFontBakesItsGlyphs) {
+  std::vector<unsigned char> bytes = shippedFont();
+  ASSERT_FALSE(bytes.empty()) << "no font in " TC_BUILD_DIR "/assets";
+  std::string why;
+  auto font = FontAtlas::readFont(bytes, why);
+  ASSERT_TRUE(font) << why;
+  auto atlas = FontAtlas::bake(font, 20);
+  ASSERT_TRUE(atlas);
+  ASSERT_TRUE(atlas->glyph('A'));
+  EXPECT_GT(atlas->glyph('A')->advance, 5.0f);
+  EXPECT_GT(atlas->ascent, 0.0f);
+  EXPECT_LT(atlas->kern('A', 'V'), 0.0f);  // kerning still comes through
+}
+
+TEST(FontTest, DamagedFilesAreRefusedWithAReason) {
+  const std::vector<unsigned char> good = shippedFont();
+  ASSERT_GT(good.size(), 100000u);
+  auto damaged = [&](size_t at, std::vector<unsigned char> with) {
+    std::vector<unsigned char> b = good;
+    std::copy(with.begin(), with.end(), b.begin() + long(at));
+    return b;
+  };
+  const size_t head = tableOffset(good, "head"), cmap = tableOffset(good, "cmap");
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"empty", {}, "too short to be a font (0 bytes)"},
+      {"five bytes", {0, 1, 0, 0, 0}, "too short to be a font (5 bytes)"},
+      {"garbage", std::vector<unsigned char>(4096, 0xA5), "not a TrueType font"},
+      {"the first kilobyte", {good.begin(), good.begin() + 1024}, "a table runs past the end of the file"},
+      {"cut in half", {good.begin(), good.begin() + long(good.size() / 2)}, "a table runs past the end of the file"},
+      {"a huge table count", damaged(4, {0xFF, 0xFF}), "table directory runs past the end"},
+      {"zero units per em", damaged(head + 18, {0, 0}), "units per em 0 out of range"},
+      {"a bad location format", damaged(head + 50, {0, 7}), "unknown glyph location format"},
+      {"a cmap record far away", damaged(cmap + 2, {0xFF, 0xFF}), "cmap records run past the table"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(FontAtlas::readFont(c.bytes, why), nullptr) << c.what;
+    EXPECT_EQ(why, c.reason) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tc::ui::test
