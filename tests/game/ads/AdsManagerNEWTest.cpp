@@ -1,3 +1,4 @@
+#include "game/ads/RewardHandler.h"
 #include "platform/audio/Audio.h"
 #include "tests/game/ServicesFixture.h"
 
@@ -92,14 +93,13 @@ TEST_F(AdsManagerNEWTest, ARewardedAdPaysOnceLeavesTimeFrozenWhenPaidAndReloadsA
   tc::log::Capture log;
   AdsManagerNEW* m = ready();
   tc::Time::setTimeScale(0);  // a finished match
-  m->ShowRewardedAd();
+  requestReward(RewardFor::Ball);
   tc::ads::FullScreenAd* ad = m->rewardedAd();
   framesUntil([&] { return log.contains("Rewarded ad paid 1500 USD."); });
   EXPECT_FLOAT_EQ(tc::Time::timeScale(), 0) << "the payment leaves time alone";
-  framesUntil([&] { return m->VideoReward->activeSelf(); });
-  m->VideoReward->setActive(false);
+  EXPECT_TRUE(pendingReward()) << "no reward before the countdown ends";
+  framesUntil([&] { return !pendingReward(); });
   closeOpenAd(ad);
-  EXPECT_FALSE(m->VideoReward->activeSelf()) << "paid once";
   EXPECT_FLOAT_EQ(tc::Time::timeScale(), 0) << "back to the scale before the ad";
   EXPECT_TRUE(log.contains("Rewarded ad full screen content closed."));
   EXPECT_EQ(countLines(log, "Loading the rewarded ad."), 1u) << "the reload waits a frame";
@@ -109,7 +109,7 @@ TEST_F(AdsManagerNEWTest, ARewardedAdPaysOnceLeavesTimeFrozenWhenPaidAndReloadsA
 
 TEST_F(AdsManagerNEWTest, ARewardedRequestWithNothingReadyShowsAdErrorAndClosingEarlyPaysNothing) {
   AdsManagerNEW* m = makeAdsManagerNEW();
-  m->ShowRewardedAd();
+  requestReward(RewardFor::Ball);
   EXPECT_TRUE(m->AdError->activeSelf());
   EXPECT_FALSE(m->VideoReward->activeSelf());
   framesUntil([&] { return m->rewardedAd() != nullptr; });
@@ -119,7 +119,7 @@ TEST_F(AdsManagerNEWTest, ARewardedRequestWithNothingReadyShowsAdErrorAndClosing
   EXPECT_LT(ads.closeDelay, ads.rewardedSeconds);
   m->rewardedAd()->pressClose();
   realSeconds(5);
-  EXPECT_FALSE(m->VideoReward->activeSelf());
+  EXPECT_TRUE(pendingReward()) << "no reward was handed out";
   EXPECT_FLOAT_EQ(tc::Time::timeScale(), 1);
 }
 
