@@ -8,6 +8,7 @@
 // turned toward each kick's ball would overlap unevenly along it.
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 using tc::GameObject;
 
 constexpr int kPoolSize = 8;  // the largest wall is 6
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Submeshes, in the renderer's material order.
 enum Part { BackNumber = 0, FrontNumber, Kit, Skin, Boots, Hair, PartCount };
