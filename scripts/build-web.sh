@@ -98,12 +98,13 @@ build_sdl() {
 build_mixer() {
   local out=$1 dir
   dir=$(unpack "$mixer")
-  # WAV and Ogg (the built-in stb_vorbis) are all the game plays.
+  # The game hands the mixer decoded sound (Ogg through stb_vorbis, from stb
+  # below): no music formats; WAV for Mix_LoadWAV.
   emcmake cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
     -DCMAKE_C_FLAGS="$emflags" -DSDL2_DIR="$cache/SDL2-$(upstream "$sdl")/lib/cmake/SDL2" \
     -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON >/dev/null
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON >/dev/null
   emmake make -C "$dir/build" -j "$jobs" install >/dev/null
   rm -rf "$(dirname "$dir")"
 }
@@ -129,10 +130,10 @@ build_sqlite() {
   # The single-file source is made by the native tools of the source tree.
   (cd "$dir" && mkdir native && cd native && ../configure --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
   mkdir -p "$out/lib" "$out/include"
-  # One thread on the page. No WAL: its index is shared memory, which the page's
-  # file system cannot share between two connections to one file.
+  # One thread on the page, which a busy wait would freeze: each file has one
+  # connection, holding it (exclusive locking; WAL keeps its index in memory).
   emcc $emflags -c "$dir/native/sqlite3.c" -o "$dir/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_OMIT_WAL -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0
   emar rcs "$out/lib/libsqlite3.a" "$dir/sqlite3.o"
   cp "$dir/native/sqlite3.h" "$dir/native/sqlite3ext.h" "$out/include/"
   rm -rf "$(dirname "$dir")"
@@ -144,7 +145,8 @@ build_stb() {
   local out=$1
   mkdir -p "$out/lib"
   local objs=()
-  for lib in image image_write truetype perlin; do
+  # stb_vorbis is whole unless told it is a header only.
+  for lib in image image_write truetype perlin vorbis; do
     local def
     def=$(echo "STB_${lib}_IMPLEMENTATION" | tr '[:lower:]' '[:upper:]')
     echo "#include \"/usr/include/stb/stb_$lib.h\"" | emcc $emflags -x c -c - -D"$def" -o "$out/stb_$lib.o" -w

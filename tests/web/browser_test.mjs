@@ -91,18 +91,26 @@ function centreOf(png, scale, test) {
   return n < 50 ? null : [sx / n / scale, sy / n / scale];
 }
 
-// The bytes of one file of the page's IndexedDB-backed folder, or null.
+// The bytes of one file of the page's IndexedDB-backed folder, or null. Opens
+// the database only when it is there and closes it at once: an open connection
+// would hold up the page's own.
 async function storedFile(client, path) {
   const { result } = await client.Runtime.evaluate({
     expression: `new Promise((resolve) => {
-      const open = indexedDB.open('/persist');
+      setTimeout(() => resolve(null), 3000);
+      const open = indexedDB.open('/libsdl');
+      open.onupgradeneeded = () => open.transaction.abort();
       open.onerror = () => resolve(null);
       open.onsuccess = () => {
         const db = open.result;
-        if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+        if (!db.objectStoreNames.contains('FILE_DATA')) {
+          db.close();
+          return resolve(null);
+        }
         const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(${JSON.stringify(path)});
         get.onsuccess = () => resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
         get.onerror = () => resolve(null);
+        db.close();
       };
     })`,
     awaitPromise: true,
@@ -121,7 +129,7 @@ async function tap(client, [x, y]) {
 const { client, close } = await launch();
 const page = new Console(client);
 const phone = { width: 412, height: 915, scale: 2, mobile: true };
-const settingsFile = '/persist/topcorner/settings.db';
+const settingsFile = '/libsdl/topcorner/settings.db';
 
 try {
   await check('the splash asks for consent once; the answer survives a reload', async () => {

@@ -1,6 +1,6 @@
 #include <cmath>
-#include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <tuple>
 
@@ -10,7 +10,7 @@
 
 namespace tc {
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Adds a rectangle facing n; v is its up as seen from the front.
 void addQuad(Mesh& m, glm::vec3 c, glm::vec3 n, glm::vec3 v, float halfU, float halfV) {
@@ -318,15 +318,13 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string_view text, std::string* error) 
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& resourcePath) {
   const std::string path = assets::file(resourcePath, ".obj");
-  std::ifstream f(path);
-  if (!f) {
+  const std::optional<std::string> text = assets::readText(path);
+  if (!text) {
     log::warning("Mesh not found: " + path);
     return nullptr;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   std::string error;
-  auto m = parseObj(ss.str(), &error);
+  auto m = parseObj(*text, &error);
   if (!m) {
     log::error("Bad mesh " + path + ": " + error);
     return nullptr;

@@ -218,7 +218,8 @@ class Watchdog {
   void stop();
   bool running() const { return _thread.joinable() || _checksOnBeat; }
   // The main loop reached a step; `activity` is a literal naming what follows it.
-  void heartbeat(const char* activity);
+  // `frameStart` counts a new frame.
+  void heartbeat(const char* activity, bool frameStart = false);
   // A paused page gets no frames, which is no stall: checks made at beats wait
   // for the resume, and the time starts again from it.
   void applicationPause(bool paused);

@@ -1,8 +1,9 @@
 #include "platform/store/Store.h"
 
-#include <pwd.h>
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
 #include <climits>
@@ -13,11 +14,8 @@
 #include <ctime>
 #include <filesystem>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "platform/log/Log.h"
+#include "platform/store/Persist.h"
 
 namespace tc {
 namespace {
@@ -27,15 +25,6 @@ namespace fs = std::filesystem;
 enum Kind { kInt = 0, kFloat = 1 };  // the `kind` column
 
 Settings* gCurrent = nullptr;
-
-// In a browser the data folder is memory backed by the page's IndexedDB
-// (persist.js): a commit is kept once it is written there. Natively the
-// commit is already on disk.
-void persist() {
-#ifdef __EMSCRIPTEN__
-  EM_ASM(Module.tcPersist());
-#endif
-}
 
 // Steps once and resets, so every path leaves the statement reusable.
 int run(sqlite3_stmt* stmt) {
@@ -187,9 +176,7 @@ int Settings::open(std::string& why) {
   // only a power cut can lose the last frames, and commits stay off the disk's fsync.
   std::string mode;
   if ((rc = query(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal");
-  // A build without WAL (the web's, whose files cannot share memory) journals by rollback.
-  if (mode != "wal" && !sqlite3_compileoption_used("OMIT_WAL"))
-    log::warning("settings: " + _path + " runs without WAL (journal mode " + mode + ")");
+  if (mode != "wal") log::warning("settings: " + _path + " runs without WAL (journal mode " + mode + ")");
   if ((rc = query(_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
   if ((rc = sqlite3_prepare_v2(_db, "BEGIN IMMEDIATE", -1, &_begin, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(_db, "COMMIT", -1, &_end, nullptr)) != SQLITE_OK)
@@ -260,7 +247,7 @@ void Settings::commit() {
   if (ok) {
     _pending.clear();
     _commitFailing = false;
-    persist();
+    detail::persistDataFolder();
     return;
   }
   std::string why = sqlite3_errmsg(_db);
@@ -270,23 +257,22 @@ void Settings::commit() {
 }
 
 std::string Settings::defaultDataDir() {
-  fs::path base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') {  // relative values are to be ignored
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : ".";
-    }
-    base = fs::path(home) / ".local" / "share";
+  // The platform's own place for an app's writable data (created if missing):
+  // ~/.local/share/topcorner on a desktop, the app's internal storage on a phone.
+#if defined(__linux__) && !defined(__ANDROID__)
+  // SDL takes $XDG_DATA_HOME as it is; the XDG rules say an empty or relative
+  // one is to be ignored, and then the home folder's default stands.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] != '/') unsetenv("XDG_DATA_HOME");
+#endif
+  char* pref = SDL_GetPrefPath(nullptr, "topcorner");
+  if (!pref) {
+    log::warning(std::string("settings: no data folder from the platform (") + SDL_GetError() + "), using .");
+    return ".";
   }
-  fs::path dir = base / "topcorner";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) log::warning("settings: cannot create " + dir.string() + " (" + ec.message() + ")");
-  return dir.string();
+  std::string dir(pref);
+  SDL_free(pref);
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
 }
 
 Settings* Settings::current() { return gCurrent; }

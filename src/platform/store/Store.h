@@ -40,7 +40,8 @@ class Settings {
   void commit();
   bool dirty() const { return !_pending.empty(); }
 
-  // $XDG_DATA_HOME/topcorner or ~/.local/share/topcorner, created if missing.
+  // The platform's data folder for the game (SDL_GetPrefPath), created if missing;
+  // --data-dir overrides it.
   static std::string defaultDataDir();
 
   // The process-wide instance the game uses; may be null. Not owned.
@@ -72,7 +73,8 @@ class Settings {
 namespace tc {
 
 // Commits the current settings at the end of every frame that changed them,
-// and on application pause and quit.
+// and on application pause and quit. In a browser, where the data folder lives
+// in IndexedDB, each commit and each pause also write the folder there.
 class SettingsCommit : public System {
  public:
   void endOfFrame() override;

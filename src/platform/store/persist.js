@@ -1,13 +1,12 @@
-// The settings store's data folder in a browser: memory, loaded from the page's
-// IndexedDB before the game starts and written back after every commit of the
-// store (Module.tcPersist, called by Store.cpp). Settings::defaultDataDir()
-// finds it through XDG_DATA_HOME.
+// The game's data folder in a browser: memory, loaded from the page's IndexedDB
+// before the game starts and written back after every commit of the settings
+// store and when the page is hidden (Module.tcPersist, PersistWeb.cpp). It is
+// where SDL puts an app's data on the web, so Settings::defaultDataDir() finds it.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
-  var dir = '/persist';
+  var dir = '/libsdl';
   FS.mkdir(dir);
   FS.mount(IDBFS, {}, dir);
-  ENV['XDG_DATA_HOME'] = dir;
   addRunDependency('persist');
   FS.syncfs(true, function (error) {
     if (error) console.warn('settings: cannot read the browser storage (' + error + '); starting fresh');

@@ -51,6 +51,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
+  log::step("video started");
 #ifdef __EMSCRIPTEN__
   // WebGL 2 on the page's canvas, which the page's style sizes: the window follows
   // it and its device pixel ratio (SDL resizes the drawing buffer to match).
@@ -83,7 +84,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     log::error(std::string("Cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
+  log::step("window open");
   w->_impl->gl = SDL_GL_CreateContext(w->_impl->window);
+  log::step("GL context made");
   if (!w->_impl->gl) {
     log::error(std::string("Cannot create a GL context: ") + SDL_GetError());
     return nullptr;
