@@ -226,7 +226,11 @@ struct FullScreenAd::State {
     element.reset();
     network().open.reset();
     network().lastClose = now();
-    if (notify && events && events->onAdFullScreenContentClosed) events->onAdFullScreenContentClosed();
+    // A copy runs: the handler may reload, which destroys the ad and these events.
+    if (notify && events && events->onAdFullScreenContentClosed) {
+      const auto closed = events->onAdFullScreenContentClosed;
+      closed();
+    }
   }
 
   // Labels and controls of the open ad, once a frame.
@@ -307,7 +311,10 @@ void FullScreenAd::show(std::function<void(const Reward&)> onReward) {
     std::weak_ptr<State> weak = _state;
     after(0, [weak, error] {
       auto s = weak.lock();
-      if (s && s->events && s->events->onAdFullScreenContentFailed) s->events->onAdFullScreenContentFailed(error);
+      if (s && s->events && s->events->onAdFullScreenContentFailed) {
+        const auto failed = s->events->onAdFullScreenContentFailed;  // may destroy the ad; see close()
+        failed(error);
+      }
     });
     return;
   }
