@@ -125,6 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Stadiums, PictureTest,
                                            Stadium{"street", asphalt, "asphalt",
                                                    [](Rgb c) { return neither(sky, asphalt, c); }, "the houses", 70},
                                            Stadium{"beach", sand, "sand", sea, "the sea", 10}),
-                         [](const ::testing::TestParamInfo<Stadium>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Stadium>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_P(GoalInView, ThePostsStayOnScreenFromTheKickToTheVerdict) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoalInView,
                          ::testing::Values(Screen{1280, 720}, Screen{800, 360}, Screen{720, 1280}, Screen{412, 915}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& p) {
+                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
 
 TEST_F(FramingTest, ASlowMotionStartsBeforeTheBallArrivesAndLastsAboutTwoRealSeconds) {

@@ -1,5 +1,8 @@
 #include "platform/assets/Assets.h"
 
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,9 +12,12 @@ namespace tc::assets {
 namespace {
 std::string defaultRoot() {
   if (const char* env = std::getenv("TC_ASSETS_DIR"); env && *env) return env;
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return (exe.parent_path() / "assets").string();
+  // Beside the executable, wherever the platform says that is.
+  if (char* base = SDL_GetBasePath()) {
+    std::string dir = (std::filesystem::path(base) / "assets").string();
+    SDL_free(base);
+    return dir;
+  }
   return "assets";
 }
 std::string& rootRef() {

@@ -7,7 +7,7 @@
 
 namespace tc::assets {
 
-// Defaults to $TC_ASSETS_DIR, else "assets" beside the executable.
+// Defaults to $TC_ASSETS_DIR, else "assets" beside the executable (SDL_GetBasePath).
 const std::string& root();
 void setRoot(std::string dir);
 // root + "/" + resource + extension, e.g. file("Sound/whistle", ".wav").

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <sstream>
 
+#include "platform/assets/Assets.h"
 #include "platform/time/Time.h"
 
 namespace tc {
@@ -134,11 +134,9 @@ std::optional<std::string> PointerScript::parse(const std::string& text, Pointer
 }
 
 std::optional<std::string> PointerScript::load(const std::string& path, PointerScript& out) {
-  std::ifstream f(path);
-  if (!f) return "cannot read pointer script " + path;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return parse(ss.str(), out);
+  const std::optional<std::string> text = assets::readText(path);
+  if (!text) return "cannot read pointer script " + path;
+  return parse(*text, out);
 }
 
 void PointerScript::addEvent(Event e) {

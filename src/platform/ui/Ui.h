@@ -147,7 +147,8 @@ class RectTransform : public Component {
     anchorMin = min;
     anchorMax = max;
   }
-  // Distances of the corners from the anchor box corners (Unity's offsetMin/offsetMax).
+  // How far the rectangle's lower-left and upper-right corners lie from the
+  // matching corners of the anchor box, in pixels of the reference resolution.
   glm::vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
   glm::vec2 offsetMax() const { return anchoredPosition + sizeDelta * (glm::vec2(1) - pivot); }
   void setOffsets(glm::vec2 min, glm::vec2 max);
