@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "game/ads/AdShowcase.h"
 #include "game/progress/Progress.h"
 #include "platform/log/Log.h"
 
@@ -116,6 +117,7 @@ std::string usageText() {
          "  --ad-fill F         share of ad loads that fill, 0..1\n"
          "  --ad-cap S          seconds between full-screen ads, 0..3600\n"
          "  --anr-threshold S   seconds of a stalled main loop before it is reported, 0.1..600\n"
+         "  --show-ad FORMAT    show banner, rect, interstitial, app-open or rewarded once it loads\n"
 
          "  --level N           SingleShoot and AI: the level to play, 0..14";
 }
@@ -211,7 +213,12 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         o.services.adCap = realNumber(a, value(), 0, 3600);
       else if (a == "--anr-threshold")
         o.services.anrThreshold = realNumber(a, value(), 0.1, 600);
-      else if (a == "--level")
+      else if (a == "--show-ad") {
+        o.services.showAd = value();
+        if (!AdShowcase::known(o.services.showAd))
+          throw OptionError("--show-ad wants banner, rect, interstitial, app-open or rewarded, got " +
+                            tc::log::quote(o.services.showAd, 40));
+      } else if (a == "--level")
         o.level = wholeNumber(a, value(), 0, progress::kLastLevel);
       else if (a == "--help" || a == "-h") {
         p.help = true;

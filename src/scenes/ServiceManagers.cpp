@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ads/AdNotice.h"
+#include "game/ads/AdShowcase.h"
 #include "game/ads/AdsManagerNEW.h"
 #include "game/services/AdsManager.h"
 #include "game/services/PreemptANRs.h"
@@ -24,7 +25,12 @@ std::string bundledConfigPath() {
   return ec ? tc::assets::file("remote_config", ".json") : path.string();
 }
 
-ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) {
+namespace {
+const ServiceRun* gRun = nullptr;  // the run's services, while they live
+}  // namespace
+
+ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) : _def(def) {
+  gRun = this;
   tc::net::setOffline(def.offline);
   tc::services::RemoteConfig::Options rc;
   rc.url = def.configUrl.empty() ? "file://" + bundledConfigPath() : def.configUrl;
@@ -52,6 +58,7 @@ ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) {
 }
 
 ServiceRun::~ServiceRun() {
+  gRun = nullptr;
   tc::net::shutdown();
   tc::services::RemoteConfig::setCurrent(nullptr);
   tc::services::Analytics::setCurrent(nullptr);
@@ -108,6 +115,7 @@ void createServiceManagers() {
   adsManager->VideoReward =
       notice(&canvas->gameObject(), "VideoReward", "Reward unlocked!", tc::ui::hexColor(0x2E7D32F0));
 
+  if (gRun && !gRun->_def.showAd.empty()) ads->addComponent<AdShowcase>()->format = gRun->_def.showAd;
   ads->setActive(true);
 
   tc::GameObject::create("PreemptANRs")->addComponent<PreemptANRs>();

@@ -22,6 +22,7 @@ struct ServicesDef {
   double adFill = 1;        // share of ad loads that fill
   double adCap = 30;        // seconds between full-screen ads
   double anrThreshold = 5;  // seconds of a stalled main loop before the watchdog reports
+  std::string showAd;       // a format to show once it has loaded (AdShowcase); empty: none
 };
 
 // Owns the remote configuration and analytics of a run and makes them current;
@@ -34,6 +35,8 @@ class ServiceRun {
   ServiceRun& operator=(const ServiceRun&) = delete;
 
  private:
+  friend void createServiceManagers();
+  ServicesDef _def;
   std::unique_ptr<tc::services::RemoteConfig> _config;
   std::unique_ptr<tc::services::Analytics> _analytics;
 };

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/events/Events.h"
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
 #include "platform/services/Db.h"
@@ -131,7 +132,9 @@ void Analytics::tick() {
   request.timeoutSeconds = _options.timeoutSeconds;
   _uploading = true;
   const int64_t lastId = std::get<0>(rows.back());
-  net::send(std::move(request), [this, alive = _alive, lastId](const net::Response& r) {
+  const int count = int(rows.size());
+  net::send(std::move(request), [this, alive = _alive, lastId, count](const net::Response& r) {
+    trace("Analytics.Batch", count, r.status);  // with --events: each batch and the collector's answer
     if (*alive) uploaded(lastId, r.status, r.header("retry-after"), r.error);
   });
 }
