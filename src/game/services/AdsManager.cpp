@@ -23,7 +23,10 @@ bool AdsManager::RemoteGate(const std::string& key) {
 }
 
 bool AdsManager::GetBoolean(const std::string& key) const {
-  if (RemoteConfig* rc = RemoteConfig::current()) return rc->getBoolean(key);
+  // Until the service has the defaults (its dependency check answers a frame
+  // later), the scene's defaults answer.
+  RemoteConfig* rc = RemoteConfig::current();
+  if (rc && isServiceInitialized) return rc->getBoolean(key);
   for (const auto& k : remoteConfigKeys)
     if (k.name == key) return k.defaultValue == "true";
   return false;
@@ -67,6 +70,7 @@ void AdsManager::InitializeServices() {
     config->setDefaults(defaults);
     tc::log::info("RemoteConfig configured and ready!");
     m->isServiceInitialized = true;
+    m->traceGates();
     m->FetchDataAsync();
   });
 }
