@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <unistd.h>
 #include <chrono>
+
 #include <filesystem>
 #include <thread>
 
@@ -38,7 +40,7 @@ void BM_FramesWhileAFetchHangs(benchmark::State& state) {
   std::thread listener([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::yield();
 
-  const auto dir = std::filesystem::temp_directory_path() / "tc_slow_fetch_bench";
+  const auto dir = std::filesystem::temp_directory_path() / ("tc_slow_fetch_bench_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   tc::log::setQuiet(true);
   tc::net::setReachableOverride(true);
