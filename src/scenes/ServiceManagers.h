@@ -36,6 +36,8 @@ class ServiceRun {
 
  private:
   friend void createServiceManagers();
+  // The idle timer with its countdown display, in the scene being built.
+  void addIdleCountdown();
   ServicesDef _def;
   std::unique_ptr<tc::services::RemoteConfig> _config;
   std::unique_ptr<tc::services::Analytics> _analytics;
@@ -46,5 +48,7 @@ std::string bundledConfigPath();
 // Creates the persistent managers once (again: nothing). The remote keys'
 // defaults are read from the bundled remote_config.json, in file order.
 void createServiceManagers();
+// The idle timer with its countdown display, in the scene being built.
+void addIdleCountdown();
 
 }  // namespace scenes
