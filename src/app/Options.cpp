@@ -112,7 +112,6 @@ std::string usageText() {
          "                      default: the bundled remote_config.json)\n"
          "  --analytics-url URL OTLP/HTTP logs address of a collector, e.g.\n"
          "                      http://collector:4318/v1/logs (default: events stay queued)\n"
-         "  --app-id NAME       the application identifier sent with analytics\n"
          "  --ad-latency S      seconds a house ad takes to load, 0..30\n"
          "  --ad-fill F         share of ad loads that fill, 0..1\n"
          "  --ad-cap S          seconds between full-screen ads, 0..3600\n"
@@ -201,10 +200,6 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         if (!startsWith(o.services.analyticsUrl, "http://") && !startsWith(o.services.analyticsUrl, "https://"))
           throw OptionError("--analytics-url wants an http or https address, got " +
                             tc::log::quote(o.services.analyticsUrl, 80));
-      } else if (a == "--app-id") {
-        o.services.appId = value();
-        if (o.services.appId.empty() || o.services.appId.size() > 100)
-          throw OptionError("--app-id wants 1 to 100 characters");
       } else if (a == "--ad-latency")
         o.services.adLatency = realNumber(a, value(), 0, 30);
       else if (a == "--ad-fill")

@@ -44,7 +44,6 @@ ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) : _de
   tc::services::Analytics::Options an;
   an.dataDir = dataDir;
   an.collectorUrl = def.analyticsUrl;
-  an.appId = def.appId;
   _analytics = std::make_unique<tc::services::Analytics>(an);
   tc::services::Analytics::setCurrent(_analytics.get());
 

@@ -17,12 +17,11 @@ struct ServicesDef {
   bool ads = true;           // false: no advertisement, every gate closed
   std::string configUrl;     // empty: the bundled remote_config.json
   std::string analyticsUrl;  // OTLP/HTTP logs address; empty: events stay queued
-  std::string appId = "topcorner";
-  double adLatency = 0.5;   // seconds a house ad takes to load
-  double adFill = 1;        // share of ad loads that fill
-  double adCap = 30;        // seconds between full-screen ads
-  double anrThreshold = 5;  // seconds of a stalled main loop before the watchdog reports
-  std::string showAd;       // a format to show once it has loaded (AdShowcase); empty: none
+  double adLatency = 0.5;    // seconds a house ad takes to load
+  double adFill = 1;         // share of ad loads that fill
+  double adCap = 30;         // seconds between full-screen ads
+  double anrThreshold = 5;   // seconds of a stalled main loop before the watchdog reports
+  std::string showAd;        // a format to show once it has loaded (AdShowcase); empty: none
 };
 
 // Owns the remote configuration and analytics of a run and makes them current;

@@ -105,10 +105,9 @@ TEST(OptionsTest, NoFileIsBothReadAndWritten) {
 namespace {
 
 TEST(OptionsTest, ServiceOptionsLandInTheirFieldsAndBadOnesAreNamed) {
-  const app::Parsed p =
-      parse({"--offline", "--ads", "off", "--config-url", "https://cdn.example/rc.json", "--analytics-url",
-             "http://127.0.0.1:4318/v1/logs", "--ad-latency", "2", "--ad-fill", "0.5", "--ad-cap", "60",
-             "--anr-threshold", "3", "--show-ad", "rewarded", "--app-id", "studio.topcorner"});
+  const app::Parsed p = parse({"--offline", "--ads", "off", "--config-url", "https://cdn.example/rc.json",
+                               "--analytics-url", "http://127.0.0.1:4318/v1/logs", "--ad-latency", "2", "--ad-fill",
+                               "0.5", "--ad-cap", "60", "--anr-threshold", "3", "--show-ad", "rewarded"});
   ASSERT_EQ(p.error, "");
   const scenes::ServicesDef& s = p.options.services;
   EXPECT_TRUE(s.offline);
@@ -120,7 +119,6 @@ TEST(OptionsTest, ServiceOptionsLandInTheirFieldsAndBadOnesAreNamed) {
   EXPECT_DOUBLE_EQ(s.adCap, 60);
   EXPECT_DOUBLE_EQ(s.anrThreshold, 3);
   EXPECT_EQ(s.showAd, "rewarded");
-  EXPECT_EQ(s.appId, "studio.topcorner");
   EXPECT_TRUE(parse({}).options.services.ads);
   EXPECT_EQ(parse({"--config-url", "file:///srv/rc.json"}).error, "");
 
@@ -134,7 +132,6 @@ TEST(OptionsTest, ServiceOptionsLandInTheirFieldsAndBadOnesAreNamed) {
       {{"--analytics-url", "file:///tmp/x"}, "--analytics-url wants an http or https address, got 'file:///tmp/x'"},
       {{"--ad-fill", "1.5"}, "--ad-fill wants a number from 0 to 1, got '1.5'"},
       {{"--show-ad", "popup"}, "--show-ad wants banner, rect, interstitial, app-open or rewarded, got 'popup'"},
-      {{"--app-id", ""}, "--app-id wants 1 to 100 characters"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/App.h"
 #include "platform/events/Events.h"
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
@@ -102,7 +103,7 @@ std::string Analytics::body(const std::vector<std::tuple<int64_t, std::string, i
       {"resourceLogs",
        {{{"resource",
           {{"attributes",
-            {attribute("service.name", _options.appId), attribute("service.version", _options.appVersion),
+            {attribute("service.name", app::applicationId()), attribute("service.version", _options.appVersion),
              attribute("service.instance.id", _installId)}}}},
          {"scopeLogs", {{{"scope", {{"name", "topcorner.analytics"}}}, {"logRecords", records}}}}}}}};
   return doc.dump();
