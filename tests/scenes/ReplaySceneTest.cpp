@@ -411,6 +411,54 @@ TEST_F(ReplayTest, ANewTurnOrTheStopButtonEndsTheReplay) {
   }
 }
 
+TEST_F(ReplayTest, AKickWaitingForItsVerdictIsNotReplayed) {
+  open();
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(until([&] { return !shot->shouldCapture; }, 3));
+  ASSERT_TRUE(verdicts.empty());  // near the goal, not judged yet
+  EXPECT_FALSE(RecordDebug::canReplay());
+  replay->Replay();
+  EXPECT_FALSE(replay->isReplaying());
+  ASSERT_TRUE(untilVerdict(3));  // the kick keeps its verdict
+  EXPECT_TRUE(RecordDebug::canReplay());
+}
+
+// The panel's Replay button, tapped as a player would.
+TEST_F(ReplayTest, TheReplayButtonWaitsForAJudgedKickAndPutsUpTheReplayMark) {
+  PracticeDef o;
+  o.tuning = true;
+  load("Practice", o);
+  shoot = Shoot::share.get();
+  shot = ShootRecord::share.get();
+  replay = RecordDebug::share.get();
+  tc::ui::Button* button = nullptr;
+  for (tc::GameObject* go : tc::Engine::get().objects())
+    if (auto* b = go->getComponent<tc::ui::Button>();
+        b && tc::ui::buttonLabel(*b) && tc::ui::buttonLabel(*b)->text == "Replay")
+      button = b;
+  ASSERT_TRUE(button);
+  auto mark = [] { return tc::GameObject::find("Replay Mark") != nullptr; };
+  frames(1);
+  EXPECT_FALSE(button->interactable());  // nothing kicked yet
+  EXPECT_FALSE(mark());
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(untilVerdict(3));
+  frames(1);
+  ASSERT_TRUE(button->interactable());
+  const glm::vec2 at = button->getComponent<tc::ui::RectTransform>()->screenRect().center();
+  tc::Input::press(at);
+  frames(1);
+  tc::Input::release(at);
+  frames(1);
+  EXPECT_TRUE(replay->isReplaying());
+  EXPECT_TRUE(mark());
+  ASSERT_TRUE(until([&] { return !replay->isReplaying(); }, 12));
+  frames(1);
+  EXPECT_FALSE(mark());
+}
+
 TEST_F(ReplayTest, TheComputerDoesNotKickIntoAReplay) {
   PracticeDef o;
   o.aiKicks = true;
