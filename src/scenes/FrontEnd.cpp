@@ -301,13 +301,7 @@ void buildMenuWorld(MenuManager& menu, FootBall_Store& store) {
   GameObject* sun = GameObject::create("Sun");
   sun->transform().setEulerAngles({50, -30, 0});
   set.sun = sun->addComponent<tc::Light>();
-  GameObject* ground = GameObject::create("Ground");
-  ground->transform().setPosition({0, 0, -15});
-  auto grass = tc::Material::create("Diffuse", glm::vec4(1));
-  grass->mainTexture = tc::Texture::load("Textures/grass");
-  grass->mainTextureScale = {12, 16};
-  set.pitch = ground->addComponent<tc::MeshRenderer>(tc::Mesh::plane({120, 160}, {12, 16}), grass);
-  set.pitch->receiveShadows = true;
+  buildPitch(set);
   // The stadium last played, the grass stadium at first.
   const Stadium* stadium = findStadium(MenuManager::streetMode  ? "street"
                                        : MenuManager::beachMode ? "beach"
