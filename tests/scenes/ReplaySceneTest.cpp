@@ -411,6 +411,25 @@ TEST_F(ReplayTest, ANewTurnOrTheStopButtonEndsTheReplay) {
   }
 }
 
+TEST_F(ReplayTest, WithoutAKeeperTheBallAloneIsReplayed) {
+  PracticeDef o;
+  o.withKeeper = false;
+  load("Practice", o);
+  shoot = Shoot::share.get();
+  shot = ShootRecord::share.get();
+  replay = RecordDebug::share.get();
+  ASSERT_FALSE(GoalKeeper::share);
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(untilVerdict(3));
+  glm::vec2 kicked, replayed;
+  ASSERT_TRUE(until([&] { return shot->kickCrossing(kicked); }, 1));
+  replay->Replay();
+  ASSERT_TRUE(until([&] { return !replay->isReplaying(); }, 8));
+  ASSERT_TRUE(shot->replayCrossing(replayed));
+  EXPECT_LT(glm::length(replayed - kicked), 0.01f);
+}
+
 TEST_F(ReplayTest, AKickWaitingForItsVerdictIsNotReplayed) {
   open();
   placeBall(0, -20);
