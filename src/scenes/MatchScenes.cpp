@@ -243,7 +243,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     if (s) s->Restart();
   };
 
-  Image* paused = hud.modal("PausePanel", "PAUSED", glm::vec4(1), {520, 300});
+  Image* paused = hud.modal("PausePanel", "PAUSED", glm::vec4(1), {520, 240});
   hud.buttonRow(paused, {{"Home", home}, {"Restart", restart}, {"Resume", [s] {
                                                                   if (s) s->Resume();
                                                                 }}});
