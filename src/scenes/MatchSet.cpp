@@ -16,7 +16,9 @@
 #include "game/sound/SoundManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "scenes/Hud.h"
 #include "scenes/Layers.h"
+#include "scenes/MatchPhysics.h"
 #include "scenes/Rigs.h"
 
 namespace scenes {
@@ -60,7 +62,7 @@ void buildPitch(MatchSet& set) {
   set.pitch = draw(ground, tc::Mesh::plane({120, 160}, {12, 16}), grass);
   set.pitch->receiveShadows = true;
   auto* plane = ground->addComponent<tc::PlaneCollider>();
-  plane->setMaterial(tc::PhysicsMaterial::grass());
+  plane->setMaterial(matchPhysics().grass);
 
   // Pitch lines in front of the goal: 60 m wide, 40 m deep, goal line at the top edge.
   GameObject* lines = object("PitchMarkings", {0, 0.005f, -20});
@@ -75,7 +77,7 @@ void buildGoal(GoalDetermine& judge) {
     GameObject* pole = object(name, at, goal);
     pole->setTag("Obstacle");
     auto* c = pole->addComponent<tc::CylinderCollider>(kPoleRadius, length, axis);
-    c->setMaterial(tc::PhysicsMaterial::goalFrame());
+    c->setMaterial(matchPhysics().goalFrame);
     auto mesh = tc::Mesh::cylinder(kPoleRadius, length, 16);
     GameObject* visual = object("Visual", at, pole);
     if (axis == 0) visual->transform().setEulerAngles({0, 0, 90});
@@ -96,7 +98,7 @@ void buildGoal(GoalDetermine& judge) {
     n->setTag("Net");
     auto* c = n->addComponent<tc::BoxCollider>();
     c->setSize(size);
-    c->setMaterial(tc::PhysicsMaterial::net());
+    c->setMaterial(matchPhysics().net);
     auto m = std::make_shared<tc::Material>(*net);
     m->mainTextureScale = tiles;
     draw(n, tc::Mesh::box(size), m);
@@ -173,7 +175,7 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
   GameObject* frame = object("BallFrame", {0, 0, 0});
   GameObject* ball = object("Ball", {0, kBallRadius, -22}, frame);
   ball->setTag("Ball");
-  const tc::BallBody feel = tc::BallBody::football();
+  const BallBodyDef& feel = matchPhysics().ball;
   auto* body = ball->addComponent<tc::Rigidbody>();
   body->setMass(feel.mass);
   body->setDrag(feel.drag);
@@ -182,7 +184,7 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
   auto* collider = ball->addComponent<tc::SphereCollider>();
   collider->setRadius(feel.radius);
   collider->setLayer(layers::Ball);
-  collider->setMaterial(tc::PhysicsMaterial::football());
+  collider->setMaterial(matchPhysics().football);
   GameObject* visual = object("BallMesh", ball->transform().position(), ball);
   auto skin = material("Diffuse", glm::vec4(1), ("Textures/Ball/football" + std::to_string(def.ball)).c_str());
   auto* r = draw(visual, tc::Mesh::sphere(kBallRadius, 20, 14), skin);
@@ -210,6 +212,8 @@ Shoot* addShootAI(tc::GameObject& ball) {
 
 MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball)) {
   layers::configure();
+  tc::RenderSettings::shadowCenter = def.shadowCenter;
+  tc::RenderSettings::shadowSize = def.shadowSize;
   MatchSet set;
 
   GameObject* sun = object("Sun", {0, 30, -30});
@@ -277,6 +281,9 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   cameras->_cameraMain = set.mainCamera;
   cameras->_cameraBack = set.backCamera;
   cameras->_camerasMain = {cam, back};
+  // Above the keeper's head on the line to the ball, below the bar: the player in
+  // goal sees the kicker's ball over the keeper's shoulders before the kick.
+  cameras->yBackCamera = 3.4f;
   cameras->gameObject().addComponent<KickFraming>();
   auto* switcher = cameras->gameObject().addComponent<SwitchCamera>();
   switcher->_cameraFront = set.mainCamera;
@@ -290,6 +297,7 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   sound->addComponent<SoundManager>();
   sound->addComponent<SimpleSoundLogic>();
   sound->addComponent<AmbienceTrack>();
+  buildHud();
   return set;
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "game/camera/CameraManager.h"
 #include "game/core/Country.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/ShootAI.h"
@@ -10,6 +11,7 @@
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
 #include "scenes/FrontEnd.h"
+#include "scenes/Hud.h"
 #include "scenes/MatchScenes.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
@@ -27,6 +29,7 @@ void buildPractice(const PracticeDef& o) {
   def.keeper = o.withKeeper;
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
+  buildPracticeTally();
   for (tc::GameObject* go : tc::Engine::get().objects())
     if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, o.kit.value_or(set.wallKit));
 
@@ -40,6 +43,9 @@ void buildPractice(const PracticeDef& o) {
   // automatic reset's new-turn cancel must not take the pending kick with it.
   if (o.aiKicks) tc::GameObject::create("DemoShootAI")->addComponent<DemoShootAI>();
   if (o.playerKeeps) {
+    // In goal from the first picture: the driver takes sides only after the first frame.
+    for (tc::GameObject* go : tc::Engine::get().objects())
+      if (auto* switcher = go->getComponent<SwitchCamera>()) switcher->setIsFront(false);
     tc::GameObject* keeperDriver = tc::GameObject::create("DemoGoalKeeper");
     keeperDriver->addComponent<DemoGoalKeeper>();
     keeperDriver->addComponent<DemoGoalKeeperTouch>();

@@ -209,16 +209,21 @@ class Watcher : public tc::Component {
     glm::vec3 ball, keeper;
     bool keeperLogic;
     uint64_t steps;  // physics steps so far
+    glm::vec3 camera;
+    float fieldOfView;
   };
   std::vector<Frame> kick, replayed;
   bool whole = false;  // the kick's frames on to the replay, not only while the ball is recorded
 
  protected:
   void lateUpdate() override {
-    const Frame f{Shoot::share->transform().position(), GoalKeeper::share->transform().position(),
+    const Frame f{Shoot::share->transform().position(),
+                  GoalKeeper::share->transform().position(),
                   GoalKeeper::share->enabled() || GoalKeeperHorizontalFly::share->enabled() ||
                       GoalKeeperRootMotion::share->_shouldMove,
-                  tc::PhysicsSystem::instance().stepCount()};
+                  tc::PhysicsSystem::instance().stepCount(),
+                  tc::Camera::main()->transform().position(),
+                  tc::Camera::main()->fieldOfView};
     if (RecordDebug::share->isReplaying()) {
       // From the playback's first frame to the end of the replay.
       if (!replayed.empty() || ShootRecord::share->shouldReplay) replayed.push_back(f);
@@ -228,7 +233,7 @@ class Watcher : public tc::Component {
   }
 };
 
-TEST_F(ReplayTest, BallAndKeeperMoveAsTheyDidFrameByFrameWithTheKeepersLogicOff) {
+TEST_F(ReplayTest, BallKeeperAndCameraMoveAsTheyDidFrameByFrameWithTheKeepersLogicOff) {
   open(12);
   auto* watch = tc::GameObject::create("Watcher")->addComponent<Watcher>();
   kickToVerdict({560, 450}, 2, -22);
@@ -241,6 +246,9 @@ TEST_F(ReplayTest, BallAndKeeperMoveAsTheyDidFrameByFrameWithTheKeepersLogicOff)
     // The ball's node sits in its turned frame: its world position reads back to a few ulps.
     EXPECT_LT(glm::length(watch->replayed[i].ball - watch->kick[i].ball), 1e-5f);
     EXPECT_EQ(watch->replayed[i].keeper, watch->kick[i].keeper);
+    // The camera flies and frames the goal as it did.
+    EXPECT_LT(glm::length(watch->replayed[i].camera - watch->kick[i].camera), 1e-3f);
+    EXPECT_NEAR(watch->replayed[i].fieldOfView, watch->kick[i].fieldOfView, 1e-3f);
     EXPECT_TRUE(watch->kick[i].keeperLogic);
     EXPECT_FALSE(watch->replayed[i].keeperLogic);
   }
@@ -401,6 +409,54 @@ TEST_F(ReplayTest, ANewTurnOrTheStopButtonEndsTheReplay) {
     EXPECT_TRUE(shoot->_isShooting);  // a live turn
     tc::Engine::get().reset();
   }
+}
+
+TEST_F(ReplayTest, AKickWaitingForItsVerdictIsNotReplayed) {
+  open();
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(until([&] { return !shot->shouldCapture; }, 3));
+  ASSERT_TRUE(verdicts.empty());  // near the goal, not judged yet
+  EXPECT_FALSE(RecordDebug::canReplay());
+  replay->Replay();
+  EXPECT_FALSE(replay->isReplaying());
+  ASSERT_TRUE(untilVerdict(3));  // the kick keeps its verdict
+  EXPECT_TRUE(RecordDebug::canReplay());
+}
+
+// The panel's Replay button, tapped as a player would.
+TEST_F(ReplayTest, TheReplayButtonWaitsForAJudgedKickAndPutsUpTheReplayMark) {
+  PracticeDef o;
+  o.tuning = true;
+  load("Practice", o);
+  shoot = Shoot::share.get();
+  shot = ShootRecord::share.get();
+  replay = RecordDebug::share.get();
+  tc::ui::Button* button = nullptr;
+  for (tc::GameObject* go : tc::Engine::get().objects())
+    if (auto* b = go->getComponent<tc::ui::Button>();
+        b && tc::ui::buttonLabel(*b) && tc::ui::buttonLabel(*b)->text == "Replay")
+      button = b;
+  ASSERT_TRUE(button);
+  auto mark = [] { return tc::GameObject::find("Replay Mark") != nullptr; };
+  frames(1);
+  EXPECT_FALSE(button->interactable());  // nothing kicked yet
+  EXPECT_FALSE(mark());
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(untilVerdict(3));
+  frames(1);
+  ASSERT_TRUE(button->interactable());
+  const glm::vec2 at = button->getComponent<tc::ui::RectTransform>()->screenRect().center();
+  tc::Input::press(at);
+  frames(1);
+  tc::Input::release(at);
+  frames(1);
+  EXPECT_TRUE(replay->isReplaying());
+  EXPECT_TRUE(mark());
+  ASSERT_TRUE(until([&] { return !replay->isReplaying(); }, 12));
+  frames(1);
+  EXPECT_FALSE(mark());
 }
 
 TEST_F(ReplayTest, TheComputerDoesNotKickIntoAReplay) {

@@ -11,14 +11,15 @@ const ClipDef kClips[] = {
     {"Crowd_Goal", "Sound/crowd_goal.wav", -1.5, makeCrowdCheer, nullptr},
     {"Crowd_Out", "Sound/v7bp8nz-soccer-penalty-1_FuDby8iO.wav", -1.5, makeCrowdGroan, nullptr},
     {"Button", "Sound/button.wav", -3.0, makeButton, nullptr},
+    {"Banner", "Sound/banner_swoosh.wav", -4.0, makeSwoosh, nullptr},
     {"Ball_Hit_Bar", "Sound/ball_hit_bar.wav", -1.5, makePostRing, nullptr},
     {"Ball_Hit_Net", "Sound/ball_hit_net.wav", -2.0, makeNetSwish, nullptr},
     {"Ball_Hit_Player_Wall", "Sound/ball_hit_player_wall.wav", -1.5, makeBodyThud, nullptr},
     {"Ball_Hit_Goal", "Sound/ball_hit_goal_signal.wav", -2.0, makeGoalJingle, nullptr},
     {"Ball_Hit_Goal_Extra", "Sound/ball_hit_goal_extra_signal.wav", -2.0, makeGoalFanfare, nullptr},
-    {"BG_Crowd", "Sound/BG_crowd.wav", -6.0, nullptr, makeCrowdAmbience},
-    {"BG_Menu", "Sound/BG_Football_Menu.wav", -3.0, nullptr, makeMenuMusic},
-    {"BG_Menu1", "Sound/BG_Football_Fast.wav", -3.0, nullptr, makeFastMusic},
+    {"BG_Crowd", "Sound/BG_crowd.ogg", -6.0, nullptr, makeCrowdAmbience},
+    {"BG_Menu", "Sound/BG_Football_Menu.ogg", -3.0, nullptr, makeMenuMusic},
+    {"BG_Menu1", "Sound/BG_Football_Fast.ogg", -3.0, nullptr, makeFastMusic},
 };
 }  // namespace
 

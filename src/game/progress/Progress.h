@@ -49,6 +49,13 @@ void selectBall(int ball);
 bool consentGiven();
 void giveConsent();
 
+// "SwipeHint": the player has kicked once, so the first-turn swipe hint is learnt.
+bool swipeHintLearned();
+void learnSwipeHint();
+
+// "DeveloperTools": the tuning panels are offered to whoever runs this install.
+bool developerTools();
+
 // "Volume", 0..1.
 float volume();
 void setVolume(float v);

@@ -1,11 +1,11 @@
 #include "game/replay/ShootRecord.h"
 
+#include <cstdio>
+
 #include "game/kick/Shoot.h"
 #include "game/kick/SlowMotion.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
-
-#include <cstdio>
 
 tc::Ref<ShootRecord> ShootRecord::share;
 
