@@ -643,6 +643,7 @@ GameObject* quitPanel(const Kit& k, GameObject* root, MenuManager* m) {
 }
 
 void buildMainMenuScene(const FrontEndSettings& settings) {
+  addIdleCountdown();
   Kit k;
   GameObject* managerObject = GameObject::create("MenuManager");
   auto* m = managerObject->addComponent<MenuManager>();

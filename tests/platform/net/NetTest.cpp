@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -120,7 +122,7 @@ TEST_F(NetTest, FailuresComeBackAsResponsesWithoutAStatus) {
 }
 
 TEST_F(NetTest, FileAddressesReadBundledDataAlsoOffline) {
-  const auto path = std::filesystem::temp_directory_path() / "tc_net_test.json";
+  const auto path = std::filesystem::temp_directory_path() / ("tc_net_test_" + std::to_string(getpid()) + ".json");
   std::ofstream(path) << "{\"k\": true}";
   tc::net::setOffline(true);
   Request file;
