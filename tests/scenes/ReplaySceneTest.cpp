@@ -444,7 +444,7 @@ TEST_F(ReplayTest, TheReplayButtonWaitsForAJudgedKickAndPutsUpTheReplayMark) {
   EXPECT_FALSE(mark());
   placeBall(0, -20);
   swipe(ballOnScreen(), {640, 460}, 0.1f);
-  ASSERT_TRUE(untilVerdict(3));
+  ASSERT_TRUE(untilVerdict(4));  // the level-6 keeper may touch it on its way in
   frames(1);
   ASSERT_TRUE(button->interactable());
   const glm::vec2 at = button->getComponent<tc::ui::RectTransform>()->screenRect().center();
