@@ -23,7 +23,6 @@
 #include "scenes/Levels.h"
 #include "scenes/MatchSet.h"
 #include "scenes/Scenes.h"
-#include "scenes/ServiceManagers.h"
 #include "scenes/Stadiums.h"
 
 namespace scenes {
@@ -123,7 +122,7 @@ struct Hud {
     Image* card = createPanel("Card", &dim->gameObject(), theme, theme.panelColor);
     card->rectTransform()->place({0.5f, 0.5f}, {0, 0}, size);
     Text* t = text(&card->gameObject(), title, 40, titleColor, TextAnchor::MiddleCenter, true);
-    t->rectTransform()->place({0.5f, 1}, {0, -34}, {size.x - 40, 60});
+    t->rectTransform()->place({0.5f, 1}, {0, -26}, {size.x - 40, 60});
     t->outlineWidth = 0;
     dim->gameObject().setActive(false);
     return card;
@@ -224,8 +223,9 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     screen.FootBall_tex.push_back(tc::Texture::load("Textures/Ball/football" + std::to_string(i)));
   screen.MainCanvas = hud.canvas;
 
-  Text* level = hud.text(hud.root, levelCaption, 22, glm::vec4(1), TextAnchor::MiddleCenter, true);
-  level->rectTransform()->place({0.5f, 1}, {0, -38}, {360, 40});
+  // Under the score boxes, where it fits a portrait screen as well.
+  Text* level = hud.text(hud.root, levelCaption, 20, glm::vec4(1), TextAnchor::MiddleLeft, true);
+  level->rectTransform()->place({0, 1}, {30, versus ? -144.0f : -82.0f}, {360, 34});
   level->outlineWidth = 2;
 
   Button* pause = hud.button(hud.root, "II", kHudBack, [s] {
@@ -243,17 +243,17 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     if (s) s->Restart();
   };
 
-  Image* paused = hud.modal("PausePanel", "PAUSED", glm::vec4(1), {520, 300});
+  Image* paused = hud.modal("PausePanel", "PAUSED", glm::vec4(1), {520, 240});
   hud.buttonRow(paused, {{"Home", home}, {"Restart", restart}, {"Resume", [s] {
                                                                   if (s) s->Resume();
                                                                 }}});
   screen.pausePanel = modalOf(paused);
 
-  Image* complete = hud.modal("CompletePanel", versus ? "MATCH WON" : "LEVEL COMPLETE", kGold, {560, 430});
+  Image* complete = hud.modal("CompletePanel", versus ? "MATCH WON" : "LEVEL COMPLETE", kGold, {560, 470});
   const char* lines[3] = {"Level reward", "Time bonus", "Total"};
   Text* values[3] = {};
   for (int i = 0; i < 3; ++i) {
-    const float y = -110.0f - 52.0f * float(i) - (i == 2 ? 14.0f : 0.0f);
+    const float y = -118.0f - 52.0f * float(i) - (i == 2 ? 14.0f : 0.0f);
     Text* caption = hud.text(&complete->gameObject(), lines[i], i == 2 ? 26 : 22,
                              i == 2 ? glm::vec4(1) : hud.theme.mutedTextColor, TextAnchor::MiddleLeft, i == 2);
     caption->rectTransform()->place({0, 1}, {70, y}, {260, 40});
@@ -269,7 +269,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     values[i] = value;
   }
   Image* rule = createImage("Rule", &complete->gameObject(), "", hexColor(0xFFFFFF30));
-  rule->rectTransform()->place({0.5f, 1}, {0, -193}, {420, 2});
+  rule->rectTransform()->place({0.5f, 1}, {0, -201}, {420, 2});
   const auto completeButtons = hud.buttonRow(complete, {{"Home", home}, {"Restart", restart}, {"Next", [s] {
                                                                                                  if (s) s->OnNext();
                                                                                                }}});
@@ -281,7 +281,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
         if (s) s->DoubleReward();
       },
       20);
-  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -284}, {340, 52});
+  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -312}, {340, 56});
   bonus->getComponent<Image>()->color = hexColor(0xF59A16FF);
   screen.RewardBtn = bonus;
   Image* success = createPanel("Success", &complete->gameObject(), hud.theme, hexColor(0x1F8F4AF2));
@@ -335,7 +335,6 @@ tc::AudioSource* goalClip() {
 }
 
 void buildSingleShoot() {
-  addIdleCountdown();
   const LevelBook& book = levelBook();
   Built b = buildSet(std::any_of(book.single.begin(), book.single.end(), [](const LevelDef& l) { return l.wall; }));
   Hud hud;
@@ -374,7 +373,6 @@ void buildSingleShoot() {
 }
 
 void buildVersus() {
-  addIdleCountdown();
   const LevelBook& book = levelBook();
   Built b = buildSet(std::any_of(book.versus.begin(), book.versus.end(), [](const LevelDef& l) { return l.wall; }));
   // The computer's kicks of the chosen level.
