@@ -24,7 +24,6 @@
 #include "scenes/Levels.h"
 #include "scenes/MatchSet.h"
 #include "scenes/Scenes.h"
-#include "scenes/ServiceManagers.h"
 #include "scenes/Stadiums.h"
 
 namespace scenes {
@@ -340,7 +339,6 @@ tc::AudioSource* goalClip() {
 }
 
 void buildSingleShoot() {
-  addIdleCountdown();
   const LevelBook& book = levelBook();
   Built b = buildSet(std::any_of(book.single.begin(), book.single.end(), [](const LevelDef& l) { return l.wall; }));
   Hud hud;
@@ -379,7 +377,6 @@ void buildSingleShoot() {
 }
 
 void buildVersus() {
-  addIdleCountdown();
   const LevelBook& book = levelBook();
   Built b = buildSet(std::any_of(book.versus.begin(), book.versus.end(), [](const LevelDef& l) { return l.wall; }));
   // The computer's kicks of the chosen level.
