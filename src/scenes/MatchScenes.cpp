@@ -19,6 +19,7 @@
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/Render.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Levels.h"
 #include "scenes/MatchSet.h"
@@ -44,10 +45,13 @@ constexpr const char* kStadiumNames[] = {"ground", "street", "beach"};  // by pr
 class KeeperHint : public tc::Component {
  public:
   tc::Ref<tc::GameObject> hint;
+  tc::Ref<tc::GameObject> cover;  // a panel that hides it while shown
 
  protected:
   void update() override {
-    const bool playerKeeps = GoalKeeperHorizontalFly::share && !GoalKeeperHorizontalFly::share->IsAIControl();
+    // Not under a panel: a frozen game or a finished duel has no kick to keep.
+    const bool playerKeeps = GoalKeeperHorizontalFly::share && !GoalKeeperHorizontalFly::share->IsAIControl() &&
+                             tc::Time::timeScale() > 0 && !(cover && cover->activeSelf());
     if (hint && hint->activeSelf() != playerKeeps) hint->setActive(playerKeeps);
   }
 };
@@ -304,7 +308,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
   if (versus) {
     Image* tie = hud.modal("TiePanel", "DRAW", glm::vec4(1), {520, 320});
     Text* tieLine =
-        hud.text(&tie->gameObject(), "Level scores, no winner: play it again", 21, hud.theme.mutedTextColor);
+        hud.text(&tie->gameObject(), "Level on goals, no winner: play it again", 21, hud.theme.mutedTextColor);
     tieLine->rectTransform()->place({0.5f, 1}, {0, -110}, {460, 40});
     hud.buttonRow(tie, {{"Home", home}, {"Play again", restart}}, 170);
     screen.TiePanel = modalOf(tie);
@@ -433,15 +437,16 @@ void buildDuel() {
   const tc::Ref<SimpleMatchLogic> d(duel);
   duel->textCountGoalMe = hud.scoreBox(hud.root, "YOU", 0);
   duel->textCountGoalAI = hud.scoreBox(hud.root, "CPU", 1);
-  Text* pair = hud.text(hud.root, "1", 22, glm::vec4(1), TextAnchor::MiddleRight, true);
-  pair->rectTransform()->place({0.5f, 1}, {40, -38}, {60, 40});
+  // "PAIR n OF 5": the number is a text of its own, centred between its two words.
+  Text* pair = hud.text(hud.root, "1", 22, glm::vec4(1), TextAnchor::MiddleCenter, true);
+  pair->rectTransform()->place({0.5f, 1}, {0, -38}, {40, 40});
   pair->outlineWidth = 2;
   duel->textCountTurn = pair;
-  Text* pairCaption = hud.text(hud.root, "PAIR", 22, glm::vec4(1), TextAnchor::MiddleLeft, true);
-  pairCaption->rectTransform()->place({0.5f, 1}, {-40, -38}, {80, 40});
+  Text* pairCaption = hud.text(hud.root, "PAIR", 22, glm::vec4(1), TextAnchor::MiddleRight, true);
+  pairCaption->rectTransform()->place({0.5f, 1}, {-70, -38}, {100, 40});
   pairCaption->outlineWidth = 2;
   Text* of = hud.text(hud.root, "OF " + std::to_string(duel->maxTurn), 22, glm::vec4(1), TextAnchor::MiddleLeft, true);
-  of->rectTransform()->place({0.5f, 1}, {110, -38}, {100, 40});
+  of->rectTransform()->place({0.5f, 1}, {70, -38}, {100, 40});
   of->outlineWidth = 2;
 
   Image* skill = createPanel("Skill", hud.root, hud.theme, kHudBack);
@@ -473,12 +478,15 @@ void buildDuel() {
                   }}},
                 200);
   duel->panelResult = modalOf(result);
+  tc::GameObject* resultPanel = duel->panelResult.get();
 
   Text* hint = hud.text(hud.root, "You are in goal: hold left or right to move", 22, glm::vec4(1));
   hint->rectTransform()->place({0.5f, 0}, {0, 40}, {700, 40});
   hint->outlineWidth = 2;
   hint->gameObject().setActive(false);
-  duel->gameObject().addComponent<KeeperHint>()->hint = &hint->gameObject();
+  auto* keeperHint = duel->gameObject().addComponent<KeeperHint>();
+  keeperHint->hint = &hint->gameObject();
+  keeperHint->cover = resultPanel;
   duel->gameObject().addComponent<DemoGoalKeeperTouch>();
 }
 
