@@ -637,6 +637,7 @@ GameObject* quitPanel(const Kit& k, GameObject* root, MenuManager* m) {
 }
 
 void buildMainMenuScene(const FrontEndSettings& settings) {
+  // A player who leaves the menu untouched; a match is never interrupted by it.
   addIdleCountdown();
   Kit k;
   GameObject* managerObject = GameObject::create("MenuManager");

@@ -464,6 +464,7 @@ class Renderer : public System {
     bool shadows = true;
     // Smooths the edges of the 3D picture by a pass over it (overlays are drawn after,
     // sharp): far cheaper for a software rasteriser than multisampling, and lighter.
+    // The window needs no depth buffer either way: the picture has its own.
     bool smoothEdges = true;
   };
 

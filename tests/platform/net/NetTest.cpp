@@ -186,3 +186,32 @@ TEST_F(NetTest, OnlyHttpsAddressesReachTheBrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetTest, ShutdownCancelsWhatIsInFlightAndALaterRequestStartsAgain) {
+  server.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    server.waitIfHeld();
+    res.set_content("late", "text/plain");
+  });
+  server.server.Get("/fast",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server.hold();
+  std::optional<Response> slow;
+  Request r;
+  r.url = server.url("/slow");
+  tc::net::send(r, [&](const Response& got) { slow = got; });
+  server.waitForParked();
+  tc::net::shutdown();  // aborts the request the server sits on
+  while (!slow) {
+    ASSERT_TRUE(tc::net::waitForResult(10));
+    tc::net::pump();
+  }
+  EXPECT_TRUE(slow->cancelled);
+  EXPECT_EQ(slow->status, 0);
+  Request fast;
+  fast.url = server.url("/fast");
+  EXPECT_EQ(roundTrip(fast).body, "ok");
+}
+
+}  // namespace
