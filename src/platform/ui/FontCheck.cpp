@@ -169,6 +169,7 @@ std::string checkGlyphs(const Font& f) {
         if (p + 4 > at + length) return "glyph " + std::to_string(g) + " components run past its data";
         const uint32_t flags = r.u16(p), part = r.u16(p + 2);
         if (part >= f.numGlyphs) return "glyph " + std::to_string(g) + " names a glyph that does not exist";
+        if (!(flags & 2)) return "glyph " + std::to_string(g) + " places a part by points, which we cannot draw";
         parts[g].push_back(part);
         p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0);
         if (p > at + length) return "glyph " + std::to_string(g) + " components run past its data";
