@@ -20,7 +20,7 @@ struct Options {
   std::optional<double> dt;
   uint64_t seed = 1;
   std::string dataDir;
-  std::string scene = "Practice";
+  std::string scene = "Splash";
   std::string events;  // "-": standard output
   std::string screenshot;
   std::string pointer;

@@ -12,6 +12,7 @@
 
 #include "app/Options.h"
 #include "game/progress/Progress.h"
+#include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/events/Events.h"
 #include "platform/input/Input.h"
@@ -111,14 +112,16 @@ int main(int argc, char** argv) {
   MenuChoices::single = o.scene == "SingleShoot";
   MenuChoices::vsAI = o.scene == "AI";
   (MenuChoices::vsAI ? MenuChoices::LevelNum2 : MenuChoices::LevelNum) = o.level;
-  scenes::createServiceManagers();
+  // Ads and remote fetches wait for the player's consent: the splash starts
+  // them once it is given, and a later run at once.
+  if (progress::consentGiven()) scenes::createServiceManagers();
   engine.loadSceneNow(o.scene);
 
   int status = 0;
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
   const double fixedDt = o.dt.value_or(1.0 / 60.0);
   auto last = std::chrono::steady_clock::now();
-  for (long f = 0; frames < 0 || f < frames; ++f) {
+  for (long f = 0; (frames < 0 || f < frames) && !tc::app::quitRequested(); ++f) {
     if (window && !window->pollEvents()) break;
     double dt = fixedDt;
     if (window && !o.dt) {

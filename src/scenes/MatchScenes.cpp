@@ -273,6 +273,23 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
                                                                                                  if (s) s->OnNext();
                                                                                                }}});
   screen.nextBtn = completeButtons.back();
+  // The bonus for a rewarded video, once a match; its notice sits over the card.
+  Button* bonus = hud.button(
+      &complete->gameObject(), "+500 COINS WITH A VIDEO", hexColor(0xF59A16FF),
+      [s] {
+        if (s) s->DoubleReward();
+      },
+      20);
+  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -292}, {340, 56});
+  bonus->getComponent<Image>()->color = hexColor(0xF59A16FF);
+  screen.RewardBtn = bonus;
+  Image* success = createPanel("Success", &complete->gameObject(), hud.theme, hexColor(0x1F8F4AF2));
+  success->raycastTarget = false;
+  success->rectTransform()->place({0.5f, 1}, {0, 40}, {420, 70});
+  Text* successLine = hud.text(&success->gameObject(), "+500 coins!", 30, glm::vec4(1), TextAnchor::MiddleCenter, true);
+  successLine->rectTransform()->stretch();
+  success->gameObject().setActive(false);
+  screen.sucess = &success->gameObject();
   screen.completePanel = modalOf(complete);
 
   Image* fail = hud.modal("FailPanel", versus ? "MATCH LOST" : "LEVEL FAILED", kMissRed, {520, 320});

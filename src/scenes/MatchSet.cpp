@@ -1,6 +1,7 @@
 #include "scenes/MatchSet.h"
 
 #include "game/camera/CameraManager.h"
+#include "game/camera/KickFraming.h"
 #include "game/core/Pitch.h"
 #include "game/kick/BallTarget.h"
 #include "game/kick/GoalDetermine.h"
@@ -195,7 +196,6 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
 }  // namespace
 
 Shoot* addShootAI(tc::GameObject& ball) {
-  ball.addComponent<MyMultiSelection>();
   auto* ai = ball.addComponent<ShootAI>();
   // Room to bend outward past the aimed-at post, as a share of 3.5 m, by distance
   // from 16.5 m (0) to 32 m (1). Wider room swings kicks at the post into it:
@@ -243,23 +243,31 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   ballTarget->_ballTargetPrevious = targetPrev;
   ballTarget->_endPoint = endPoint;
 
-  object("SlowMotion", {0, 0, 0})->addComponent<SlowMotion>();
+  // Slow motion starts while the ball still has most of the penalty area to cross
+  // and lasts about two real seconds at a pace the eye can follow.
+  auto* slow = object("SlowMotion", {0, 0, 0})->addComponent<SlowMotion>();
+  slow->_slowMotionRange = 10;
+  slow->_slowMotionTimeScale = 0.3f;
+  slow->_slowMotionTime = 2;
 
   // Cameras: the main one behind the ball, the back one behind the goal.
   set.mainCamera = object("Main Camera", {0, 1.7f, -27});
   set.mainCamera->setTag("MainCamera");
   auto* cam = set.mainCamera->addComponent<tc::Camera>();
   cam->fieldOfView = 40;
+  cam->keepWidthBelowAspect = 16.0f / 9;  // an upright phone sees the goal as wide as a landscape one
   set.mainCamera->addComponent<tc::LookAtFollower>();
   set.backCamera = object("Back Camera", {0, 1, 10});
   auto* back = set.backCamera->addComponent<tc::Camera>();
   back->fieldOfView = 40;
+  back->keepWidthBelowAspect = 16.0f / 9;
   back->depth = 1;
   set.backCamera->setActive(false);
   auto* cameras = object("CameraManager", {0, 0, 0})->addComponent<CameraManager>();
   cameras->_cameraMain = set.mainCamera;
   cameras->_cameraBack = set.backCamera;
   cameras->_camerasMain = {cam, back};
+  cameras->gameObject().addComponent<KickFraming>();
   auto* switcher = cameras->gameObject().addComponent<SwitchCamera>();
   switcher->_cameraFront = set.mainCamera;
   switcher->_cameraBack = set.backCamera;

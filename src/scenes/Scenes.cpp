@@ -8,6 +8,7 @@
 #include "game/progress/Progress.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
+#include "scenes/FrontEnd.h"
 #include "scenes/MatchScenes.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
@@ -60,6 +61,7 @@ void dressWall(Wall& wall, Country country) {
 void registerAll(const PracticeDef& practice) {
   tc::Engine::get().registerScene("Practice", [practice] { buildPractice(practice); });
   registerMatchScenes();
+  registerFrontEnd();
 }
 
 }  // namespace scenes

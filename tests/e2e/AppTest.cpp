@@ -37,7 +37,7 @@ TEST(AppTest, ABadPointerScriptLineStopsTheRunWithItsNumber) {
 }
 
 TEST(AppTest, SixHundredHeadlessFramesTraceEveryEventAsJson) {
-  const Result r = run("--headless --frames 600 --events -");  // the trace on standard output
+  const Result r = run("--scene Practice --headless --frames 600 --events -");  // the trace on standard output
   ASSERT_EQ(r.status, 0) << r.out;
   const auto ev = events(r.out);
   ASSERT_FALSE(ev.empty());
@@ -50,7 +50,8 @@ TEST(AppTest, SixHundredHeadlessFramesTraceEveryEventAsJson) {
 }
 
 TEST(AppTest, TheSameSeedGivesTheSameGame) {
-  const std::string args = "--headless --frames 400 --seed 9 --pointer " TC_SOURCE_DIR "/tests/data/straight_swipe.txt";
+  const std::string args =
+      "--scene Practice --headless --frames 400 --seed 9 --pointer " TC_SOURCE_DIR "/tests/data/straight_swipe.txt";
   const Result a = run(args), b = run(args);
   ASSERT_EQ(a.status, 0);
   EXPECT_EQ(events(a.events), events(b.events));

@@ -72,7 +72,7 @@ TEST_F(OutputFilesTest, AnEventsFileIsKeptWhenTheRunIsRefused) {
 
 TEST_F(OutputFilesTest, AFullDiskFailsTheRun) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const Outcome r = topcorner("--headless --frames 30 --events /dev/full");
+  const Outcome r = topcorner("--scene Practice --headless --frames 30 --events /dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("cannot write /dev/full"), std::string::npos) << r.out;
 }

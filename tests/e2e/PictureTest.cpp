@@ -69,7 +69,8 @@ class PictureTest : public ::testing::TestWithParam<Stadium> {
     char tmpl[] = "/tmp/tc-picture-XXXXXX";
     const std::filesystem::path dir = mkdtemp(tmpl);
     const std::string png = (dir / "shot.png").string();
-    const e2e::Outcome run = e2e::topcorner("--stadium " + stadium + " --frames 30 --dt 0.016666 --screenshot " + png);
+    const e2e::Outcome run =
+        e2e::topcorner("--scene Practice --stadium " + stadium + " --frames 30 --dt 0.016666 --screenshot " + png);
     EXPECT_EQ(run.status, 0) << run.out;
     Picture p;
     int channels = 0;
@@ -124,6 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Stadiums, PictureTest,
                                            Stadium{"street", asphalt, "asphalt",
                                                    [](Rgb c) { return neither(sky, asphalt, c); }, "the houses", 70},
                                            Stadium{"beach", sand, "sand", sea, "the sea", 10}),
-                         [](const ::testing::TestParamInfo<Stadium>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Stadium>& p) { return std::string(p.param.name); });
 
 }  // namespace

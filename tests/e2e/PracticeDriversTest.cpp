@@ -12,7 +12,7 @@ const auto named = [](const std::string& trace, const std::string& name) { retur
 
 TEST(PracticeDrivers, ComputerKicksTakeFiftyTurnsInARowEachWithOneVerdict) {
   // About 4 to 6 s of game time a turn; slow motion stretches some over more frames.
-  const Outcome r = topcorner("--headless --ai-kicks --seed 3 --frames 24000");
+  const Outcome r = topcorner("--scene Practice --headless --ai-kicks --seed 3 --frames 24000");
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
   const auto kicks = named(r.events, "Shoot.EventShoot");
   const auto verdicts = named(r.events, "GoalDetermine.EventFinishShoot");
@@ -42,7 +42,7 @@ TEST(PracticeDrivers, ComputerKicksTakeFiftyTurnsInARowEachWithOneVerdict) {
 }
 
 TEST(PracticeDrivers, InGoalTheComputerKicksEveryTurn) {
-  const Outcome r = topcorner("--headless --keeper --wall --seed 4 --frames 2400");
+  const Outcome r = topcorner("--scene Practice --headless --keeper --wall --seed 4 --frames 2400");
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
   EXPECT_GE(named(r.events, "GoalDetermine.EventFinishShoot").size(), 5u);
   EXPECT_GE(named(r.events, "Shoot.EventShoot").size(), 5u);

@@ -237,7 +237,9 @@ TEST_F(KickTest, EveryFourthKickTurnsToSlowMotionNearTheGoal) {
     }
     lowestScale.push_back(lowest);
   }
-  EXPECT_EQ(lowestScale, (std::vector<float>{1, 1, 1, 0.1f}));
+  const float slow = SlowMotion::share->_slowMotionTimeScale;
+  EXPECT_LT(slow, 1);
+  EXPECT_EQ(lowestScale, (std::vector<float>{1, 1, 1, slow}));
 }
 
 // Random swipes with random after-touch: every kick gets exactly one verdict.

@@ -103,6 +103,29 @@ TEST_F(TuningSceneTest, DraggedSlidersAndSameSpotSetTheKick) {
   EXPECT_NE(shoot->transform().position(), at);
 }
 
+// Opening the panel shows the stored spot and keeps it: "Same spot" on the
+// first turn places the ball where it already stands.
+TEST_F(TuningSceneTest, SameSpotOnTheFirstTurnKeepsTheFirstSpot) {
+  open();
+  Shoot* shoot = Shoot::share.get();
+  const glm::vec3 first = shoot->transform().position();
+  EXPECT_FLOAT_EQ(shoot->BallPositionX(), first.x);
+  EXPECT_FLOAT_EQ(shoot->BallPositionZ(), first.z);
+  EXPECT_EQ(find<Slider>("Ball depth Slider")
+                ->transform()
+                .parent()
+                ->find("Head")
+                ->find("Value")
+                ->gameObject()
+                .getComponent<Text>()
+                ->text,
+            formatMetres(-first.z));
+  tap(find<Button>("Same spot"));
+  frames(1);
+  EXPECT_NEAR(glm::distance(shoot->transform().position(), first), 0, 1e-3f);
+  EXPECT_EQ(kicks, 0);
+}
+
 TEST_F(TuningSceneTest, CornerButtonOpensAndClosesThePanel) {
   open(false);
   EXPECT_EQ(tc::GameObject::find("Tuning Panel"), nullptr);
@@ -131,8 +154,15 @@ TEST_F(TuningSceneTest, ComputerPageKicksInTheChosenDirection) {
   EXPECT_EQ(ShootAI::shareAI->_shootDirection, Direction::Left);
   EXPECT_EQ(direction->captionText->text, "Left");
 
+  // With the panel's defaults (the player kicks, the computer keeps) the
+  // computer's kick still flies: the ball leaves its spot toward the goal.
+  ASSERT_TRUE(ShootAI::shareAI->willBeShootByUser);
+  const glm::vec3 spot = Shoot::share->transform().position();
   tap(GKHorizontalFlyDebug::share->_buttonShoot.get());
   EXPECT_EQ(kicks, 1);
+  frames(15);
+  const glm::vec3 flying = Shoot::share->transform().position();
+  EXPECT_GT(flying.z - spot.z, 1.0f) << "the announced kick never left the spot";
   ASSERT_TRUE(untilVerdict(4));
 }
 

@@ -154,6 +154,37 @@ Canvas markMiss() {
   return c;
 }
 
+// A padlock, white to be tinted: a rounded body with a keyhole under a shackle.
+Canvas lock() {
+  Canvas c(64, 64, gray(1, 0));
+  c.paint([&](float x, float y) {
+    V2 p = centred(x, y, c);
+    float body = sdRoundBox(p + V2{0, 8}, {20, 15}, 5);
+    // The shackle: an arch (a ring's upper half) with its legs down into the body.
+    float ring = std::fabs(sdCircle(p - V2{0, 10}, 12)) - 4;
+    float arch = std::max(ring, -(p.y - 10));
+    float legs = std::min(sdSegment(p, {-12, 10}, {-12, 0}), sdSegment(p, {12, 10}, {12, 0})) - 4;
+    float hole = std::min(sdCircle(p + V2{0, 5}, 4.5f), sdSegment(p, {0, -5}, {0, -14}) - 2);
+    float shape = std::max(std::min({body, arch, legs}), -hole);
+    return gray(1, cover(shape));
+  });
+  return c;
+}
+
+// A play triangle in a ring: the watch-a-video mark, white to be tinted.
+Canvas play() {
+  Canvas c(64, 64, gray(1, 0));
+  c.paint([&](float x, float y) {
+    V2 p = centred(x, y, c);
+    float ring = std::fabs(sdCircle(p, 27)) - 3;
+    // Triangle pointing right, its centre of mass at the middle.
+    const V2 a{-8, 13}, t{14, 0};
+    float edge = std::max({-(p.x - a.x), dot(p - t, V2{0.51f, 0.86f}), dot(p - t, V2{0.51f, -0.86f})});
+    return gray(1, cover(std::min(ring, edge - 1)));
+  });
+  return c;
+}
+
 }  // namespace
 
 void addUiTextures(Jobs& jobs) {
@@ -168,6 +199,8 @@ void addUiTextures(Jobs& jobs) {
   jobs.push_back({"UI/coin.png", coin});
   jobs.push_back({"UI/mark_goal.png", markGoal});
   jobs.push_back({"UI/mark_miss.png", markMiss});
+  jobs.push_back({"UI/lock.png", lock});
+  jobs.push_back({"UI/play.png", play});
 }
 
 }  // namespace texgen

@@ -86,7 +86,6 @@ class Shoot : public tc::Component {
   void calculateFactors();
   void mouseBegin(glm::vec3 pos);
   void mouseMove(glm::vec3 pos);
-  void mouseEnd() {}
 
  protected:
   void awake() override;

@@ -32,23 +32,12 @@ void ShootAI::awake() {
 void ShootAI::start() {
   Shoot::start();
   _isShootByAI = false;
-  _multiSelection = getComponent<MyMultiSelection>();
-  if (_multiSelection) _multiSelection->_gos.clear();
-}
-
-void ShootAI::reset() {
-  Shoot::reset();
-  _isShootByAI = false;
 }
 
 void ShootAI::reset(float x, float z) {
-  Shoot::reset(x, z);
   _isShootByAI = false;
-}
-
-void ShootAI::goalEvent(bool, Area) {
-  _isShooting = false;
-  _canControlBall = false;
+  _computerKicked = false;
+  Shoot::reset(x, z);
 }
 
 void ShootAI::shoot(Direction direction, float curveLevel, float difficulty) {
@@ -57,15 +46,7 @@ void ShootAI::shoot(Direction direction, float curveLevel, float difficulty) {
   _ballPath.clear();
   _ballPath = createPath(direction, curveLevel, difficulty, _cachedTrans->position());
   _index = int(_ballPath.size()) - 1;
-  if (!_multiSelection) return;
-  _multiSelection->count = int(_ballPath.size());
-  for (auto& g : _multiSelection->_gos) tc::destroy(g.get());
-  _multiSelection->_gos.clear();
-  for (const glm::vec3& p : _ballPath) {
-    tc::GameObject* marker = tc::GameObject::create("PathPoint");
-    marker->transform().setPosition(p);
-    _multiSelection->_gos.push_back(marker);
-  }
+  _computerKicked = true;
 }
 
 DataShootAI ShootAI::heightBand(float d) const {
@@ -87,6 +68,10 @@ DataShootAI ShootAI::heightBand(float d) const {
 }
 
 std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel, float difficulty, glm::vec3 P) {
+  return pathThrough(pathControls(direction, curveLevel, difficulty, P));
+}
+
+std::array<glm::vec3, 3> ShootAI::pathControls(Direction direction, float curveLevel, float difficulty, glm::vec3 P) {
   const float d = glm::length(glm::vec2(std::abs(P.x), std::abs(P.z)));
   if (direction == Direction::Both) direction = tc::Random::range(0, 2) == 0 ? Direction::Left : Direction::Right;
 
@@ -95,7 +80,7 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
   const float u = std::abs(yMid - row._yMid_Min) / std::abs(row._yMid_Max - row._yMid_Min);
   const float yEndMin = lerp(row._yEnd_Min_When_Mid_Min, row._yEnd_Min_When_Mid_Max, u);
   const float yEndMax = lerp(row._yEnd_Max_When_Mid_Min, row._yEnd_Max_When_Mid_Max, u);
-  float yEnd = tc::Random::range(yEndMin, yEndMax);
+  float yEndDrawn = tc::Random::range(yEndMin, yEndMax);
 
   // Goal-line x.
   const float inner = lerp(0, 3.3f, difficulty);
@@ -120,15 +105,22 @@ std::vector<glm::vec3> ShootAI::createPath(Direction direction, float curveLevel
 
   float zMid = P.z < -22 ? P.z + 11 : P.z * 0.5f;
   if (Wall::share && !Wall::share->_isWall) {
-    yEnd = tc::Random::range(0.145f, 2.8f);
+    yEndDrawn = tc::Random::range(0.145f, 2.8f);
     yMid = tc::Random::range(0.145f, 4.3f);
     zMid = P.z * 0.5f;
   }
 
-  const std::vector<glm::vec3> control = {{xEnd, yEnd, 0}, {(P.x + xEnd) / 2 + o, yMid, zMid}, P};
+  // The draws above happen either way, so a seed gives the same spots and sides.
+  if (useTunedMiddle) yMid = yMiddle;
+  if (useTunedEnd) yEndDrawn = yEnd;
+
+  return {glm::vec3(xEnd, yEndDrawn, 0), glm::vec3((P.x + xEnd) / 2 + o, yMid, zMid), P};
+}
+
+std::vector<glm::vec3> ShootAI::pathThrough(const std::array<glm::vec3, 3>& c) const {
+  const std::vector<glm::vec3> control(c.begin(), c.end());
   const glm::vec3 aim = findPointInPathAtZ(easeType, control, 10, -3);
   const std::vector<glm::vec3> samples = sampleCurve(easeType, control, 10);
-  _debugPath = samples;
   std::vector<glm::vec3> path{aim};
   for (const glm::vec3& s : samples)
     if (s.z < -_ballControlLimit) path.push_back(s);
@@ -165,7 +157,8 @@ glm::vec3 ShootAI::findPointInPathAtZ(tc::Ease ease, const std::vector<glm::vec3
 void ShootAI::update() {
   // Without a keeper in the scene nobody but the computer keeps goal.
   const bool computerKeeps = !GoalKeeperHorizontalFly::share || GoalKeeperHorizontalFly::share->_isAIControl;
-  if (computerKeeps && willBeShootByUser) {
+  // A kick the computer announced always flies, whoever was meant to kick.
+  if (computerKeeps && willBeShootByUser && !_computerKicked) {
     Shoot::update();
     return;
   }

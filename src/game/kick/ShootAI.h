@@ -4,6 +4,7 @@
 // in the goal mouth (height, side and bend drawn within bands set by the
 // distance, the side, a difficulty and a curve level) and steers the ball's
 // velocity along it every frame until the ball nears the goal.
+#include <array>
 #include <vector>
 
 #include "game/kick/Shoot.h"
@@ -19,13 +20,6 @@ struct DataShootAI {
   float _yMid_Max, _yEnd_Min_When_Mid_Max, _yEnd_Max_When_Mid_Max;
 };
 
-// One empty marker object per point of the last computer path.
-class MyMultiSelection : public tc::Component {
- public:
-  std::vector<tc::Ref<tc::GameObject>> _gos;
-  int count = 0;
-};
-
 class ShootAI : public Shoot {
  public:
   static tc::Ref<ShootAI> shareAI;
@@ -34,7 +28,6 @@ class ShootAI : public Shoot {
   std::vector<glm::vec3> _ballPath;  // index 0 is nearest the goal
   int _index = 0;
   bool _isShootByAI = false;
-  tc::Ref<MyMultiSelection> _multiSelection;
   float _remainTimeToNextPointZ = 0;
   float yVelocityTarget = 0;
   float _maxLeft = 0, _maxRight = 0;
@@ -42,17 +35,22 @@ class ShootAI : public Shoot {
   float _difficulty = 0.5f;  // 0..1, how close to the posts they are aimed; scene value
   bool willBeShootByUser = true;
   Direction _shootDirection = Direction::Both;
-  std::vector<glm::vec3> _debugPath;
   tc::Ease easeType = tc::Ease::EaseInOutCubic;
   tc::AnimationCurve _animationCurve;  // bend room by distance, over [0, 1]; scene value
   std::vector<DataShootAI> dataShootAI = defaultHeightTable();
-  // Shown and edited by the tuning panel only.
+  // The tuning panel's heights of the path's middle and end. Once the panel sets
+  // one, every computer path passes through it instead of the drawn height.
   float yEnd = 2.36f;
   float yMiddle = 2.8f;
+  bool useTunedMiddle = false, useTunedEnd = false;
 
   void shoot() { shoot(_shootDirection, _curveLevel, _difficulty); }
   void shoot(Direction shootDirection, float curveLevel, float difficulty);
   std::vector<glm::vec3> createPath(Direction direction, float curveLevel, float difficulty, glm::vec3 ballPostion);
+  // The two halves of createPath: the drawn control points (goal end, middle,
+  // ball), and the path the ball is steered along through them.
+  std::array<glm::vec3, 3> pathControls(Direction direction, float curveLevel, float difficulty, glm::vec3 P);
+  std::vector<glm::vec3> pathThrough(const std::array<glm::vec3, 3>& control) const;
   // The height bands for a ball this far from the goal centre: rows interpolated
   // by distance, the first row below it, the last beyond it.
   DataShootAI heightBand(float distance) const;
@@ -61,12 +59,17 @@ class ShootAI : public Shoot {
   static std::vector<glm::vec3> sampleCurve(tc::Ease ease, const std::vector<glm::vec3>& points, int slide);
   static std::vector<DataShootAI> defaultHeightTable();
 
-  void goalEvent(bool isGoal, Area area) override;
-  void reset() override;
+  // Shoot::reset() draws a spot and comes through here too.
+  using Shoot::reset;
   void reset(float x, float z) override;
 
  protected:
   void awake() override;
   void start() override;
   void update() override;
+
+ private:
+  // The computer has kicked this turn: its path steers the ball, and no swipe
+  // takes over until the next placement.
+  bool _computerKicked = false;
 };

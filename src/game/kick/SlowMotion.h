@@ -26,7 +26,6 @@ class SlowMotion : public tc::Component {
   void reset();
   void pause();
   void unPause();
-  void onChanged_SlowMotion() {}
 
  protected:
   void awake() override;

@@ -2,25 +2,16 @@
 // Practice driver: the player keeps goal (back camera) and the computer kicks a
 // fixed time after every new turn. DemoGoalKeeperTouch maps a held finger to the
 // keeper's side steps.
+#include "game/match/DemoAutoKick.h"
 #include "platform/scene/Scene.h"
 
-class DemoGoalKeeper : public tc::Component {
+class DemoGoalKeeper : public DemoAutoKick {
  public:
   bool forceGKAtInit = true;
-  float shootAfter = 1.5f;  // game seconds from the new turn to the kick
-
-  bool AutoShoot() const { return _autoShoot; }
-  void setAutoShoot(bool value) { _autoShoot = value; }
-  void OnNewTurn();
 
  protected:
-  void awake() override;
-  void start() override { startRoutine(startRoutineBody()); }
-  void onDestroy() override;
-
- private:
-  tc::Routine startRoutineBody();
-  bool _autoShoot = false;
+  bool autoShootAtStart() const override { return forceGKAtInit; }
+  void takeSides() override;
 };
 
 // While a finger is held under player control: the left half of the screen

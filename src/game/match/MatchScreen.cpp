@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ads/RewardHandler.h"
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
@@ -99,3 +100,5 @@ void MatchScreen::Resume() {
 }
 
 void MatchScreen::Home() { tc::Engine::get().loadScene("MainMenu"); }
+
+void MatchScreen::DoubleReward() { requestReward(RewardFor::MatchBonus); }

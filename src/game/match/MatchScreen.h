@@ -54,6 +54,8 @@ class MatchScreen : public tc::Component {
   void Pause();
   void Resume();
   void Home();
+  // The completion panel's bonus: a rewarded video for 500 more coins.
+  void DoubleReward();
   bool paused() const { return pausePanel && pausePanel->activeSelf(); }
 
  protected:

@@ -99,7 +99,13 @@ void setVolume(float v) {
     s->setFloat("Volume", std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f));
 }
 
+void ensureVolume() {
+  if (const tc::Settings* s = tc::Settings::current(); s && !s->has("Volume")) setVolume(1.0f);
+}
+
 bool menuClickSound() { return readInt("sound") == 0; }
+
+void setMenuClickSound(bool on) { writeInt("sound", on ? 0 : 1); }
 
 bool stadiumUnlocked(Stadium stadium) {
   const char* key = stadiumKey(stadium);

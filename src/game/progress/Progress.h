@@ -52,9 +52,12 @@ void giveConsent();
 // "Volume", 0..1.
 float volume();
 void setVolume(float v);
+// Full volume the first time; a volume the player chose (0 included) is kept.
+void ensureVolume();
 
 // "sound": the menu's click sound plays while it is 0.
 bool menuClickSound();
+void setMenuClickSound(bool on);
 
 // "street" and "beach": unlocked by a rewarded video; the ground is always open.
 bool stadiumUnlocked(Stadium stadium);

@@ -57,13 +57,13 @@ void AdsManager::InitializeServices() {
   tc::Ref<AdsManager> self = this;
   rc->checkDependencies([self](tc::services::DependencyStatus status) {
     AdsManager* m = self.get();
-    RemoteConfig* rc = RemoteConfig::current();
-    if (!m || !rc) return;
+    RemoteConfig* config = RemoteConfig::current();
+    if (!m || !config) return;
     if (status != tc::services::DependencyStatus::Available)
       tc::log::error(std::string("Could not resolve all RemoteConfig dependencies: ") + tc::services::toString(status));
     std::map<std::string, std::string> defaults;
     for (const auto& k : m->remoteConfigKeys) defaults.emplace(k.name, k.defaultValue);  // first one wins
-    rc->setDefaults(defaults);
+    config->setDefaults(defaults);
     tc::log::info("RemoteConfig configured and ready!");
     m->isServiceInitialized = true;
     m->FetchDataAsync();

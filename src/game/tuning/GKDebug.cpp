@@ -11,9 +11,11 @@ tc::Routine GKDebug::startAfterFirstFrame() {
   co_await tc::WaitForEndOfFrame{};
   GoalKeeperLevel::EventChangeLevel.add(this, &GKDebug::OnChangeGKLevel);
   _listening = true;
-  if (_sliderPredictFactor) _sliderPredictFactor->setValue(0);
+  // Showing a value never changes the keeper: the sliders are set without their handlers.
+  if (_sliderPredictFactor && GoalKeeper::share)
+    _sliderPredictFactor->setValueWithoutNotify((GoalKeeper::share->_predictFactor - 1) / 19);
   if (_sliderLevelGK && GoalKeeperLevel::share)
-    _sliderLevelGK->setValue(2.0f / float(GoalKeeperLevel::share->getMaxLevel()));
+    _sliderLevelGK->setValueWithoutNotify(2.0f / float(GoalKeeperLevel::share->getMaxLevel()));
 }
 
 void GKDebug::onDestroy() {
@@ -22,7 +24,7 @@ void GKDebug::onDestroy() {
 
 void GKDebug::OnChangeGKLevel(LevelGK, int level) {
   if (_sliderLevelGK && GoalKeeperLevel::share)
-    _sliderLevelGK->setValue(float(level) / float(GoalKeeperLevel::share->_levels.size() - 1));
+    _sliderLevelGK->setValueWithoutNotify(float(level) / float(GoalKeeperLevel::share->_levels.size() - 1));
   if (_labelLevelGK) _labelLevelGK->text = std::to_string(level);
 }
 

@@ -29,7 +29,9 @@ void GKHorizontalFlyDebug::OnChangeIsAIControl(bool aiControl) {
 }
 
 void GKHorizontalFlyDebug::OnChangeFlyDistance(float d) {
-  if (_sliderGKDeltaDistance) _sliderGKDeltaDistance->setValue(d);
+  if (_sliderGKDeltaDistance) _sliderGKDeltaDistance->setValueWithoutNotify(d);
+  if (_labelGKDeltaDistance && GoalKeeperHorizontalFly::share)
+    _labelGKDeltaDistance->text = formatPlain(GoalKeeperHorizontalFly::share->_deltaDistance);
 }
 
 void GKHorizontalFlyDebug::OnToggle_BeGoalKeeper(bool on) {

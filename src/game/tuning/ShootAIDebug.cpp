@@ -14,7 +14,7 @@ void ShootAIDebug::onDestroy() {
 
 void ShootAIDebug::onChange_CurveRange(float o) {
   if (ShootAI* ai = ShootAI::shareAI.get(); ai && _sliderCurveRange)
-    _sliderCurveRange->setValue((o - ai->_maxLeft) / (ai->_maxRight - ai->_maxLeft));
+    _sliderCurveRange->setValueWithoutNotify((o - ai->_maxLeft) / (ai->_maxRight - ai->_maxLeft));
   if (_labelCurve) _labelCurve->text = formatFourDecimals(o);
 }
 
@@ -39,6 +39,7 @@ void ShootAIDebug::onChange_yMiddle(float v) {
   ShootAI* ai = ShootAI::shareAI.get();
   if (!ai) return;
   ai->yMiddle = 0.145f + (4.3f - 0.145f) * v;
+  ai->useTunedMiddle = true;
   if (_labelYMiddle) _labelYMiddle->text = formatPlain(ai->yMiddle);
 }
 
@@ -46,6 +47,7 @@ void ShootAIDebug::onChange_yEnd(float v) {
   ShootAI* ai = ShootAI::shareAI.get();
   if (!ai) return;
   ai->yEnd = 0.145f + (3.5f - 0.145f) * v;
+  ai->useTunedEnd = true;
   if (_labelYEnd) _labelYEnd->text = formatPlain(ai->yEnd);
 }
 

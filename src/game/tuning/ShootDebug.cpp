@@ -8,20 +8,25 @@
 
 void ShootDebug::start() {
   Shoot::EventChangeSpeedZ.add(this, &ShootDebug::OnChangeSpeedZ);
-  Shoot::EventChangeBallZ.add(this, &ShootDebug::OnChangeBallZ);
-  Shoot::EventChangeBallX.add(this, &ShootDebug::OnChangeBallX);
   Shoot::EventChangeBallLimit.add(this, &ShootDebug::OnChangeBallControlLimit);
   Shoot::EventOnCollisionEnter.add(this, &ShootDebug::OnBallCollisionEnter);
   _listening = true;
-  if (_sliderBallZ) _sliderBallZ->setValue(0.5f);
-  if (_sliderBallX) _sliderBallX->setValue(0.5f);
+  // The sliders show the stored spot; setting them must not change it.
+  Shoot* s = Shoot::share.get();
+  if (!s) return;
+  if (_sliderBallZ)
+    _sliderBallZ->setValueWithoutNotify((-s->_ballPostitionZ - s->_distanceMinZ) /
+                                        (s->_distanceMaxZ - s->_distanceMinZ));
+  if (_labelBallZ) _labelBallZ->text = formatMetres(-s->_ballPostitionZ);
+  if (_sliderBallX)
+    _sliderBallX->setValueWithoutNotify((s->_ballPostitionX - s->_distanceMinX) /
+                                        (s->_distanceMaxX - s->_distanceMinX));
+  if (_labelBallX) _labelBallX->text = formatMetres(s->_ballPostitionX);
 }
 
 void ShootDebug::onDestroy() {
   if (!_listening) return;
   Shoot::EventChangeSpeedZ.remove(this, &ShootDebug::OnChangeSpeedZ);
-  Shoot::EventChangeBallZ.remove(this, &ShootDebug::OnChangeBallZ);
-  Shoot::EventChangeBallX.remove(this, &ShootDebug::OnChangeBallX);
   Shoot::EventChangeBallLimit.remove(this, &ShootDebug::OnChangeBallControlLimit);
   Shoot::EventOnCollisionEnter.remove(this, &ShootDebug::OnBallCollisionEnter);
 }
@@ -38,8 +43,8 @@ void ShootDebug::showLimit() {
 void ShootDebug::OnChangeSpeedZ(float speed) {
   Shoot* s = Shoot::share.get();
   if (!s) return;
-  if (_sliderVelocityZ) _sliderVelocityZ->setValue((speed - s->_speedMin) / (s->_speedMax - s->_speedMin));
-  showSpeed();
+  if (_sliderVelocityZ) _sliderVelocityZ->setValueWithoutNotify((speed - s->_speedMin) / (s->_speedMax - s->_speedMin));
+  if (_labelSpeedZ) _labelSpeedZ->text = formatMetres(speed);
 }
 
 void ShootDebug::OnChange_SlideSpeedZ(float v) {
@@ -65,7 +70,7 @@ void ShootDebug::OnChange_SliderBallX(float v) {
 }
 
 void ShootDebug::OnChangeBallControlLimit(float limit) {
-  if (_sliderBallControlLimit) _sliderBallControlLimit->setValue(limit / 10);
+  if (_sliderBallControlLimit) _sliderBallControlLimit->setValueWithoutNotify(limit / 10);
   showLimit();
 }
 

@@ -19,8 +19,6 @@ class ShootDebug : public tc::Component {
 
   // Events of the kick controller.
   void OnChangeSpeedZ(float speed);
-  void OnChangeBallZ(float) {}
-  void OnChangeBallX(float) {}
   void OnChangeBallControlLimit(float limit);
   void OnBallCollisionEnter(const tc::Collision& collision);
   // Slider handlers; v is the slider value, 0..1.

@@ -23,6 +23,8 @@ struct State {
   bool down = false, held = false, up = false;
   glm::vec2 position{0};
   int extraTouches = 0;
+  int backQueued = 0;
+  bool back = false;
   int width = 1280, height = 720;
 };
 State& st() {
@@ -37,6 +39,7 @@ bool Input::pointerUp() { return st().up; }
 glm::vec2 Input::pointerPosition() { return st().position; }
 int Input::touchCount() { return (st().held ? 1 : 0) + st().extraTouches; }
 bool Input::anyHeld() { return touchCount() > 0; }
+bool Input::backPressed() { return st().back; }
 int Input::screenWidth() { return st().width; }
 int Input::screenHeight() { return st().height; }
 void Input::setScreenSize(int w, int h) {
@@ -48,10 +51,14 @@ void Input::press(glm::vec2 p) { st().queue.push_back({Raw::Press, p}); }
 void Input::move(glm::vec2 p) { st().queue.push_back({Raw::Move, p}); }
 void Input::release(glm::vec2 p) { st().queue.push_back({Raw::Release, p}); }
 void Input::setTouchCount(int count) { st().extraTouches = std::max(0, count - 1); }
+void Input::pressBack() { ++st().backQueued; }
 
 void Input::latch() {
   State& s = st();
   s.down = s.up = false;
+  // One back press a frame, so that each reaches the game.
+  s.back = s.backQueued > 0;
+  if (s.back) --s.backQueued;
   // Take events up to the first change of the button that would undo one
   // already taken this frame; the rest waits for the next frame.
   bool pressed = false, released = false;
@@ -81,6 +88,7 @@ namespace {
 // Far beyond any script we write (200 000 events are about 5 MB); a file or
 // device larger than this is a mistake, not a script.
 constexpr std::streamsize kMaxScriptBytes = 16 << 20;
+constexpr int kMaxScreenSide = 16384;
 
 // The whitespace-separated words of a line.
 std::vector<std::string_view> words(std::string_view line) {
@@ -118,7 +126,7 @@ std::optional<std::string> PointerScript::parse(const std::string& text, Pointer
     if (w.empty()) continue;
     auto fail = [&](const std::string& why) { return "pointer script line " + std::to_string(number) + ": " + why; };
     // Each numeric word, or the first bad one quoted.
-    double v[6];
+    double v[6] = {};
     auto numbers = [&](size_t from, size_t count, const char* what) -> std::optional<std::string> {
       if (w.size() < from + count) return fail(what);
       for (size_t k = 0; k < count; ++k)
@@ -143,9 +151,22 @@ std::optional<std::string> PointerScript::parse(const std::string& text, Pointer
       e.kind = Event::Move;
     else if (w[1] == "up")
       e.kind = Event::Up;
+    else if (w[1] == "back")
+      e.kind = Event::Back;
+    else if (w[1] == "size")
+      e.kind = Event::Size;
     else
-      return fail("unknown event kind " + log::quote(w[1]) + " (down, move or up)");
-    if (auto err = numbers(2, 2, "missing <x> <y>")) return err;
+      return fail("unknown event kind " + log::quote(w[1]) + " (down, move, up, back or size)");
+    if (e.kind == Event::Back) {
+      if (auto err = numbers(2, 0, "")) return err;
+    } else if (e.kind == Event::Size) {
+      if (auto err = numbers(2, 2, "size needs <width> <height> in pixels")) return err;
+      // Whole pixels a screen can have: the values become ints.
+      if (v[0] < 1 || v[1] < 1 || v[0] > kMaxScreenSide || v[1] > kMaxScreenSide)
+        return fail("size needs <width> <height> in pixels");
+    } else if (auto err = numbers(2, 2, "missing <x> <y>")) {
+      return err;
+    }
     e.p = {float(v[0]), float(v[1])};
     events.push_back(e);
   }
@@ -199,12 +220,23 @@ void PointerScript::beginFrame() {
   const double now = Time::realtimeSinceStartup() + 1e-9;
   while (_next < _events.size() && _events[_next].t <= now) {
     const Event& e = _events[_next++];
-    if (e.kind == Event::Down)
-      Input::press(e.p);
-    else if (e.kind == Event::Move)
-      Input::move(e.p);
-    else
-      Input::release(e.p);
+    switch (e.kind) {
+      case Event::Down:
+        Input::press(e.p);
+        break;
+      case Event::Move:
+        Input::move(e.p);
+        break;
+      case Event::Up:
+        Input::release(e.p);
+        break;
+      case Event::Back:
+        Input::pressBack();
+        break;
+      case Event::Size:
+        Input::setScreenSize(int(e.p.x), int(e.p.y));
+        break;
+    }
   }
   for (size_t i = 0; i < _swipes.size(); ++i) {
     const Swipe& s = _swipes[i];

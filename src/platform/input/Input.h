@@ -22,6 +22,8 @@ class Input {
   static glm::vec2 pointerPosition();
   static int touchCount();
   static bool anyHeld();  // any pointer or touch held
+  // The device's back key (Escape on a desktop) went down this frame.
+  static bool backPressed();
 
   static int screenWidth();
   static int screenHeight();
@@ -32,6 +34,7 @@ class Input {
   static void move(glm::vec2 position);
   static void release(glm::vec2 position);
   static void setTouchCount(int count);  // extra fingers beyond the pointer
+  static void pressBack();
 
   static void latch();  // start of frame; the engine's input system calls it
   static void reset();  // forget all state (tests, scene-independent)
@@ -45,6 +48,8 @@ class InputSystem : public System {
 
 // A headless pointer script: one event a line,
 //   <seconds> down|move|up <x> <y>
+//   <seconds> back                         the back key
+//   <seconds> size <width> <height>        the screen turns or is resized
 //   swipe <t0> <t1> <x0> <y0> <x1> <y1>   press at t0, a move every frame, release at t1
 // Seconds are real time since start, so a script can press a button while the
 // game is paused. '#' starts a comment.
@@ -52,8 +57,8 @@ class PointerScript : public System {
  public:
   struct Event {
     double t;
-    enum Kind { Down, Move, Up } kind;
-    glm::vec2 p;
+    enum Kind { Down, Move, Up, Back, Size } kind;
+    glm::vec2 p;  // Size: width and height
   };
   struct Swipe {
     double t0, t1;

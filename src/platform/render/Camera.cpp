@@ -43,12 +43,19 @@ glm::mat4 Camera::viewMatrixAt(const glm::mat4& world) const {
 
 glm::mat4 Camera::viewMatrix() const { return viewMatrixAt(transform().localToWorld()); }
 
+float Camera::verticalFieldOfView() const {
+  const float a = aspect();
+  if (keepWidthBelowAspect <= 0 || a >= keepWidthBelowAspect) return fieldOfView;
+  const float halfWidth = std::tan(glm::radians(fieldOfView) * 0.5f) * keepWidthBelowAspect;
+  return glm::degrees(2 * std::atan(halfWidth / a));
+}
+
 glm::mat4 Camera::projectionMatrix() const {
   const float a = aspect();
   if (orthographic)
     return glm::orthoLH_NO(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, nearClip,
                            farClip);
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClip, farClip);
+  return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), a, nearClip, farClip);
 }
 
 Ray Camera::viewportPointToRayAt(const glm::mat4& world, glm::vec2 viewport) const {
@@ -62,7 +69,7 @@ Ray Camera::viewportPointToRayAt(const glm::mat4& world, glm::vec2 viewport) con
     ray.origin = glm::vec3(toWorld * glm::vec4(local, 1));
     ray.direction = glm::normalize(glm::vec3(toWorld[2]));
   } else {
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
     const glm::vec3 local(ndc.x * t * a, ndc.y * t, 1);  // a point at unit depth
     ray.origin = glm::vec3(toWorld * glm::vec4(local * nearClip, 1));
     ray.direction = glm::normalize(glm::vec3(toWorld * glm::vec4(local, 0)));

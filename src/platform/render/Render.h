@@ -42,6 +42,10 @@ class Camera : public Component {
   ~Camera() override;
 
   float fieldOfView = 60;  // vertical, degrees
+  // Above 0: on a viewport narrower than this aspect (a phone held upright) the
+  // horizontal view this aspect has at `fieldOfView` is kept, and the vertical one
+  // grows, so what fits across a landscape screen fits across every screen.
+  float keepWidthBelowAspect = 0;
   bool orthographic = false;
   float orthographicSize = 5;  // half the view height, metres
   float nearClip = 0.1f;       // metres
@@ -54,6 +58,7 @@ class Camera : public Component {
   // Viewport in pixels (x, y, width, height) of the current screen size.
   glm::ivec4 pixelRect() const;
   float aspect() const;  // viewport width / height
+  float verticalFieldOfView() const;  // degrees, as drawn: `fieldOfView` widened by `keepWidthBelowAspect`
   glm::mat4 viewMatrix() const;
   glm::mat4 projectionMatrix() const;  // left-handed, depth -1..1
 

@@ -31,6 +31,8 @@ class Settings {
   // become ints by truncation toward zero, clamped to the int range, NaN as 0.
   int getInt(const std::string& key) const;
   float getFloat(const std::string& key) const;
+  // Whether the key was ever written (a stored 0 is there; an absent key is not).
+  bool has(const std::string& key) const { return _cache.contains(key); }
 
   // Writing the value (and type) a key already holds changes nothing.
   void setInt(const std::string& key, int v);

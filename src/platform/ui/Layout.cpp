@@ -85,6 +85,15 @@ void RectTransform::place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) 
   sizeDelta = size;
 }
 
+RectTransform::Placement RectTransform::Placement::placed(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+  return {anchor, anchor, anchor, position, size};
+}
+
+RectTransform::Placement RectTransform::Placement::stretched(float left, float bottom, float right, float top) {
+  const glm::vec2 min{left, bottom}, max{-right, -top};
+  return {glm::vec2(0), glm::vec2(1), glm::vec2(0.5f), min + (max - min) * 0.5f, max - min};
+}
+
 Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
 
 RectTransform* RectTransform::parentRect() const {
@@ -138,6 +147,7 @@ void Canvas::layout(int screenWidth, int screenHeight) {
   _scale = scaleFor(px.size());
   _size = px.size() / _scale;
   _drawOrder.clear();
+  _portrait = _size.y > _size.x;
   layoutChildren(transform(), Rect{{0, 0}, _size}, px.min, _scale);
 }
 
@@ -151,11 +161,15 @@ void Canvas::layoutChildren(Transform& parent, const Rect& parentRect, glm::vec2
       layoutChildren(*child, parentRect, origin, k);
       continue;
     }
-    const glm::vec2 lo = parentRect.min + parentRect.size() * rt->anchorMin;
-    const glm::vec2 hi = parentRect.min + parentRect.size() * rt->anchorMax;
-    const glm::vec2 size = (hi - lo) + rt->sizeDelta;
-    const glm::vec2 pivotPoint = lo + (hi - lo) * rt->pivot + rt->anchoredPosition;
-    const Rect r{pivotPoint - size * rt->pivot, pivotPoint - size * rt->pivot + size};
+    const RectTransform::Placement at =
+        _portrait && rt->portrait
+            ? *rt->portrait
+            : RectTransform::Placement{rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+    const glm::vec2 lo = parentRect.min + parentRect.size() * at.anchorMin;
+    const glm::vec2 hi = parentRect.min + parentRect.size() * at.anchorMax;
+    const glm::vec2 size = (hi - lo) + at.sizeDelta;
+    const glm::vec2 pivotPoint = lo + (hi - lo) * at.pivot + at.anchoredPosition;
+    const Rect r{pivotPoint - size * at.pivot, pivotPoint - size * at.pivot + size};
     rt->_rect = r;
 
     // Uniform scales only (the smaller axis), so text and corners stay round:

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,7 +147,8 @@ class RectTransform : public Component {
     anchorMin = min;
     anchorMax = max;
   }
-  // Distances of the corners from the anchor box corners (Unity's offsetMin/offsetMax).
+  // How far the rectangle's lower-left and upper-right corners lie from the
+  // matching corners of the anchor box, in pixels of the reference resolution.
   glm::vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
   glm::vec2 offsetMax() const { return anchoredPosition + sizeDelta * (glm::vec2(1) - pivot); }
   void setOffsets(glm::vec2 min, glm::vec2 max);
@@ -154,6 +156,19 @@ class RectTransform : public Component {
   void stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
   // Anchored at one point of the parent with a fixed size; pivot at the same point.
   void place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+
+  // Anchors, pivot, position and size together.
+  struct Placement {
+    glm::vec2 anchorMin{0.5f}, anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 anchoredPosition{0};
+    glm::vec2 sizeDelta{100, 100};
+    static Placement placed(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+    static Placement stretched(float left = 0, float bottom = 0, float right = 0, float top = 0);
+  };
+  // Where the element sits while its canvas is taller than wide (a phone held
+  // upright). Unset: where it sits in landscape.
+  std::optional<Placement> portrait;
 
   // Results of the last layout: the local rectangle in canvas units (its own
   // scale not applied), and the rectangle as drawn, in screen pixels.
@@ -202,9 +217,10 @@ class Canvas : public Component {
   float scaleFor(glm::vec2 pixels) const;
   // Lays out every active element for a screen of this size in pixels.
   void layout(int screenWidth, int screenHeight);
-  float scale() const { return _scale; }      // of the last layout
-  Rect pixelRect() const { return _pixels; }  // the area covered, pixels
-  glm::vec2 size() const { return _size; }    // the same in canvas units
+  float scale() const { return _scale; }       // of the last layout
+  bool portrait() const { return _portrait; }  // the last layout was taller than wide
+  Rect pixelRect() const { return _pixels; }   // the area covered, pixels
+  glm::vec2 size() const { return _size; }     // the same in canvas units
 
   // Graphics of the last layout in draw order; the topmost raycast target that
   // contains a screen point, or null.
@@ -216,6 +232,7 @@ class Canvas : public Component {
  private:
   void layoutChildren(Transform& parent, const Rect& parentRect, glm::vec2 origin, float k);
   float _scale = 1;
+  bool _portrait = false;
   Rect _pixels;
   glm::vec2 _size{0};
   std::vector<Graphic*> _drawOrder;

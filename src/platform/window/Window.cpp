@@ -120,6 +120,11 @@ bool Window::pollEvents() {
             break;
         }
         break;
+      case SDL_KEYDOWN:
+        // Android's back key arrives as AC_BACK; Escape stands in for it on a desktop.
+        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE))
+          Input::pressBack();
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (_impl->useMouse && e.button.button == SDL_BUTTON_LEFT) Input::press(toScreen(e.button.x, e.button.y));
         break;

@@ -93,6 +93,6 @@ TEST_P(StadiumMeshesTest, LoadsFacesOutwardStandsOnTheGroundAndKeepsItsBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Props, StadiumMeshesTest, ::testing::ValuesIn(kProps),
-                         [](const ::testing::TestParamInfo<Prop>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Prop>& p) { return std::string(p.param.name); });
 
 }  // namespace

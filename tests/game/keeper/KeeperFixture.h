@@ -57,7 +57,7 @@ inline std::shared_ptr<const tc::AnimatorController> standInKeeperController(flo
   c->addFloat("distance");
   c->addFloat("height");
   c->addInt("move");
-  auto clip = [](std::shared_ptr<const tc::AnimationClip> clip) { return tc::Motion::fromClip(std::move(clip)); };
+  auto clip = [](std::shared_ptr<const tc::AnimationClip> source) { return tc::Motion::fromClip(std::move(source)); };
   c->addState({"idle", clip(turnClip("Hips", 1.0f, 4, true))});
   c->addState({"move left", clip(turnClip("Hips", kMoveLength, -6, true))});
   c->addState({"move right", clip(turnClip("Hips", kMoveLength, 6, true))});
@@ -94,10 +94,10 @@ class KeeperTest : public GameTest {
     tc::PhysicsSystem::instance().reset();
     tc::Input::reset();
     skeleton = standInSkeleton();
-    for (int level = 0; level < 14; ++level) {
+    for (int l = 0; l < 14; ++l) {
       // Levels differ by save speed, so a swap is visible in the state lengths.
-      keeperControllers.push_back(standInKeeperController(1.0f + 0.1f * float(level)));
-      cloneControllers.push_back(standInCloneController(1.0f + 0.1f * float(level)));
+      keeperControllers.push_back(standInKeeperController(1.0f + 0.1f * float(l)));
+      cloneControllers.push_back(standInCloneController(1.0f + 0.1f * float(l)));
     }
 
     tc::GameObject* judgeObject = tc::GameObject::create("GoalDetermine");

@@ -1,22 +1,22 @@
 #include "game/kick/ShootAI.h"
 
+#include <array>
 #include <cmath>
 
+#include "game/tuning/ShootAIDebug.h"
 #include "game/wall/Wall.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {
 namespace {
 
-// The control points of a computer path, read back from the samples of its
-// curve (C0 at the goal line, C1 the middle, C2 the ball).
+// The control points of a computer path (C0 at the goal line, C1 the middle, C2 the ball).
 struct Controls {
   glm::vec3 c0, c1, c2;
 };
 
 // A kick controller on its own (no ball body: paths only), with the scene's
-// after-touch limit, an optional wall and linear sample spacing so the curve's
-// middle control point can be solved for.
+// after-touch limit, an optional wall and linear sample spacing.
 class ShootAITest : public GameTest {
  public:
   void SetUp() override {
@@ -34,13 +34,10 @@ class ShootAITest : public GameTest {
     frames(1);
   }
 
-  Controls controls() const {
-    const auto& s = ai->_debugPath;
-    const int n = int(s.size()) - 1;  // 11 with 10 slices
-    const int k = n / 2;
-    const float t = float(k) / float(n);
-    const glm::vec3 c1 = (s[size_t(k)] - (1 - t) * (1 - t) * s.front() - t * t * s.back()) / (2 * t * (1 - t));
-    return {s.front(), c1, s.back()};
+  // Draws one computer path's control points, as createPath does.
+  Controls controls(Direction direction, float curveLevel, float difficulty, glm::vec3 ball) const {
+    const std::array<glm::vec3, 3> c = ai->pathControls(direction, curveLevel, difficulty, ball);
+    return {c[0], c[1], c[2]};
   }
   // The bend of the middle point off the straight line's midpoint.
   float bend(const Controls& c) const { return c.c1.x - (c.c2.x + c.c0.x) / 2; }
@@ -93,8 +90,7 @@ TEST_F(ShootAITest, HeightsStayInTheirBandsAtEveryDistance) {
     const DataShootAI row = ai->heightBand(std::abs(z));
     float lowestMid = 1e9f, highestMid = -1e9f;
     for (int k = 0; k < 300; ++k) {
-      ai->createPath(Direction::Both, 0.5f, 0.5f, P);
-      const Controls c = controls();
+      const Controls c = controls(Direction::Both, 0.5f, 0.5f, P);
       const float yMid = c.c1.y, yEnd = c.c0.y;
       EXPECT_GE(yMid, row._yMid_Min - 1e-3f);
       EXPECT_LE(yMid, row._yMid_Max + 1e-3f);
@@ -124,12 +120,12 @@ TEST_F(ShootAITest, TheAimBandNarrowsTowardThePostWithDifficulty) {
   for (const auto& c : cases) {
     float lowest = 1e9f;
     for (int k = 0; k < 300; ++k) {
-      ai->createPath(c.side, 0.3f, c.difficulty, {-5, 0.16f, -22});
-      const float x = ai->_debugPath.front().x;
+      const Controls k0 = controls(c.side, 0.3f, c.difficulty, {-5, 0.16f, -22});
+      const float x = k0.c0.x;
       EXPECT_EQ(x > 0, c.side == Direction::Right) << x;
       EXPECT_GE(std::abs(x), c.lo - 1e-5f);
       EXPECT_LE(std::abs(x), c.hi + 1e-5f);
-      EXPECT_FLOAT_EQ(ai->_debugPath.front().z, 0);
+      EXPECT_FLOAT_EQ(k0.c0.z, 0);
       lowest = std::min(lowest, std::abs(x));
     }
     EXPECT_LT(lowest, c.lo + 0.15f * (c.hi - c.lo)) << "difficulty " << c.difficulty;
@@ -140,8 +136,7 @@ TEST_F(ShootAITest, EitherSideDrawsBothSidesAboutEvenlyAndTheBendSideApart) {
   int right = 0, rightBendingLeft = 0, rightBendingRight = 0;
   const int kicks = 600;
   for (int k = 0; k < kicks; ++k) {
-    ai->createPath(Direction::Both, 0, 0.5f, {3, 0.16f, -24});
-    const Controls c = controls();
+    const Controls c = controls(Direction::Both, 0, 0.5f, {3, 0.16f, -24});
     if (c.c0.x > 0) {
       ++right;
       (bend(c) < 0 ? rightBendingLeft : rightBendingRight)++;
@@ -161,8 +156,7 @@ TEST_F(ShootAITest, AtTheTopCurveLevelTheBendLiesInTheOuterFivePercentOfItsRoom)
     for (int k = 0; k < 300; ++k) {
       const glm::vec3 P(tc::Random::range(-12.0f, 12.0f), 0.16f, tc::Random::range(-30.0f, -17.0f));
       raised.clear();
-      ai->createPath(Direction::Both, curve, 0.5f, P);
-      const float o = bend(controls());
+      const float o = bend(controls(Direction::Both, curve, 0.5f, P));
       ASSERT_EQ(raised.size(), 1u);
       EXPECT_NEAR(raised[0], o, 1e-3f);
       ASSERT_LT(ai->_maxLeft, 0);
@@ -186,8 +180,7 @@ TEST_F(ShootAITest, OnlyTheAimSideOfTheBendRoomNarrowsNearItsPost) {
   // From 16.5 m the curve gives w = 0.35 x 3.5: aimed at the right post, the
   // right-hand room shrinks toward w while the left keeps its full 3.5.
   for (int k = 0; k < 100; ++k) {
-    ai->createPath(Direction::Right, 0, 1, {0, 0.16f, -16.5f});
-    const float x = ai->_debugPath.front().x;
+    const float x = controls(Direction::Right, 0, 1, {0, 0.16f, -16.5f}).c0.x;
     const float w = 0.35f * 3.5f;
     EXPECT_NEAR(ai->_maxRight, 3.5f + (w - 3.5f) * std::min(1.0f, x / 3.4f), 1e-4f);
     EXPECT_FLOAT_EQ(ai->_maxLeft, -3.5f);
@@ -197,11 +190,32 @@ TEST_F(ShootAITest, OnlyTheAimSideOfTheBendRoomNarrowsNearItsPost) {
   EXPECT_FLOAT_EQ(ai->_maxRight, 3.5f);
 }
 
+// The tuning panel's "Y middle" and "Y end" put every later computer path
+// through those heights; the spot's other draws stay as the seed gives them.
+TEST_F(ShootAITest, TheTuningPanelsHeightsShapeEveryLaterComputerPath) {
+  auto* panel = tc::GameObject::create("Panel")->addComponent<ShootAIDebug>();
+  const glm::vec3 P(2, 0.16f, -25);
+  tc::Random::seed(9);
+  const Controls drawn = controls(Direction::Both, 0.5f, 0.5f, P);
+  panel->onChange_yMiddle(0.25f);
+  EXPECT_NEAR(ai->yMiddle, 0.145f + (4.3f - 0.145f) * 0.25f, 1e-5f);
+  tc::Random::seed(9);
+  const Controls middle = controls(Direction::Both, 0.5f, 0.5f, P);
+  EXPECT_FLOAT_EQ(middle.c1.y, ai->yMiddle);
+  EXPECT_FLOAT_EQ(middle.c0.y, drawn.c0.y);  // the end height is still drawn
+  EXPECT_FLOAT_EQ(middle.c0.x, drawn.c0.x);
+  panel->onChange_yEnd(0.75f);
+  for (int k = 0; k < 20; ++k) {
+    const Controls c = controls(Direction::Both, 0.5f, 0.5f, P);
+    EXPECT_FLOAT_EQ(c.c1.y, ai->yMiddle);
+    EXPECT_FLOAT_EQ(c.c0.y, 0.145f + (3.5f - 0.145f) * 0.75f);
+  }
+}
+
 TEST_F(ShootAITest, WithoutAWallTheMiddleStandsElevenOnFromFarAndHalfwayFromNear) {
   const struct { float z, zMid; } cases[] = {{-30, -19}, {-20, -10}, {-22, -11}, {-23, -12}, {-16.5f, -8.25f}};
   for (const auto& c : cases) {
-    ai->createPath(Direction::Both, 0.5f, 0.5f, {2, 0.16f, c.z});
-    EXPECT_NEAR(controls().c1.z, c.zMid, 1e-3f) << c.z;
+    EXPECT_NEAR(controls(Direction::Both, 0.5f, 0.5f, {2, 0.16f, c.z}).c1.z, c.zMid, 1e-3f) << c.z;
   }
 }
 
@@ -210,8 +224,7 @@ TEST_F(ShootAIWallTest, WithTheWallUpTheTableAndTheMiddleZStand) {
   const struct { float z, zMid; } cases[] = {{-30, -19}, {-20, -10}};
   for (const auto& c : cases)
     for (int k = 0; k < 50; ++k) {
-      ai->createPath(Direction::Both, 0.5f, 0.5f, {0, 0.16f, c.z});
-      const Controls ctl = controls();
+      const Controls ctl = controls(Direction::Both, 0.5f, 0.5f, {0, 0.16f, c.z});
       EXPECT_NEAR(ctl.c1.z, c.zMid, 1e-3f);
       EXPECT_GE(ctl.c1.y, ai->heightBand(-c.z)._yMid_Min - 1e-3f);
     }
@@ -221,8 +234,7 @@ TEST_F(ShootAIWallTest, WithTheWallDownTheHeightsIgnoreTheTable) {
   wall->_isWall = false;
   float lowestMid = 1e9f, highestEnd = -1e9f;
   for (int k = 0; k < 300; ++k) {
-    ai->createPath(Direction::Both, 0.5f, 0.5f, {0, 0.16f, -30});
-    const Controls c = controls();
+    const Controls c = controls(Direction::Both, 0.5f, 0.5f, {0, 0.16f, -30});
     EXPECT_NEAR(c.c1.z, -15, 1e-3f);  // halfway, whatever the distance
     EXPECT_GE(c.c1.y, 0.145f - 1e-3f);
     EXPECT_LE(c.c1.y, 4.3f + 1e-3f);
@@ -241,7 +253,8 @@ TEST_F(ShootAITest, ThePathStartsAtThreeMetresOutAndNeverHoldsTheBall) {
     ai->easeType = ease;
     for (int k = 0; k < 100; ++k) {
       const glm::vec3 P(tc::Random::range(-15.0f, 15.0f), 0.16f, tc::Random::range(-30.0f, -16.5f));
-      const std::vector<glm::vec3> path = ai->createPath(Direction::Both, 0.5f, 0.5f, P);
+      const std::array<glm::vec3, 3> c = ai->pathControls(Direction::Both, 0.5f, 0.5f, P);
+      const std::vector<glm::vec3> path = ai->pathThrough(c);
       ASSERT_GE(path.size(), 2u);
       EXPECT_NEAR(path[0].z, -3, 1e-4f);
       for (size_t i = 0; i < path.size(); ++i) {
@@ -252,11 +265,12 @@ TEST_F(ShootAITest, ThePathStartsAtThreeMetresOutAndNeverHoldsTheBall) {
         }
       }
       // Every curve sample beyond the limit but the ball itself, after the aim point.
+      const std::vector<glm::vec3> samples = ShootAI::sampleCurve(ease, {c.begin(), c.end()}, 10);
       size_t beyond = 0;
-      for (const glm::vec3& s : ai->_debugPath) beyond += s.z < -3 ? 1 : 0;
+      for (const glm::vec3& s : samples) beyond += s.z < -3 ? 1 : 0;
       EXPECT_EQ(path.size(), beyond);
-      EXPECT_EQ(ai->_debugPath.size(), 12u);
-      EXPECT_LT(glm::length(ai->_debugPath.back() - P), 1e-4f);
+      EXPECT_EQ(samples.size(), 12u);
+      EXPECT_LT(glm::length(samples.back() - P), 1e-4f);
     }
   }
 }

@@ -159,6 +159,29 @@ TEST(ProgressTest, ConsentVolumeSoundAndStadiums) {
   EXPECT_FALSE(progress::stadiumUnlocked(Stadium::Street));
 }
 
+TEST(ProgressTest, FullVolumeOnlyUntilThePlayerChoosesOne) {
+  TempStore store;
+  progress::ensureVolume();
+  EXPECT_FLOAT_EQ(progress::volume(), 1.0f);
+  progress::setVolume(0.0f);  // silence is a choice too
+  progress::ensureVolume();
+  EXPECT_FLOAT_EQ(progress::volume(), 0.0f);
+  store->commit();
+  store.reopen();
+  progress::ensureVolume();
+  EXPECT_FLOAT_EQ(progress::volume(), 0.0f);
+}
+
+TEST(ProgressTest, TheClickSoundSwitchWritesSound) {
+  TempStore store;
+  progress::setMenuClickSound(false);
+  EXPECT_EQ(store->getInt("sound"), 1);
+  EXPECT_FALSE(progress::menuClickSound());
+  progress::setMenuClickSound(true);
+  EXPECT_EQ(store->getInt("sound"), 0);
+  EXPECT_TRUE(progress::menuClickSound());
+}
+
 TEST(ProgressTest, ProgressSurvivesTheNextRun) {
   TempStore store;
   progress::addCash(200);

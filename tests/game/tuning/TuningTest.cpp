@@ -87,11 +87,15 @@ TEST_F(TuningTest, ShootDebugSliderMappings) {
   bind(d->_sliderBallZ.get(), d, &ShootDebug::OnChange_SliderBallZ);
   bind(d->_sliderBallX.get(), d, &ShootDebug::OnChange_SliderBallX);
   bind(d->_sliderBallControlLimit.get(), d, &ShootDebug::OnChange_SliderBallControlLimit);
+  const float z0 = shoot->_ballPostitionZ, x0 = shoot->_ballPostitionX;
   frames(1);
-  // Its start puts both spot sliders at the middle.
-  EXPECT_FLOAT_EQ(d->_sliderBallZ->value(), 0.5f);
-  EXPECT_FLOAT_EQ(shoot->_ballPostitionZ, -23);  // 16.5 + 13.5 / 2 = 23.25, whole metres
-  EXPECT_FLOAT_EQ(shoot->_ballPostitionX, 0);
+  // Its start shows the stored spot on both spot sliders and leaves the spot as it is.
+  EXPECT_FLOAT_EQ(shoot->_ballPostitionZ, z0);
+  EXPECT_FLOAT_EQ(shoot->_ballPostitionX, x0);
+  EXPECT_NEAR(d->_sliderBallZ->value(), (-shoot->_ballPostitionZ - 16.5f) / 13.5f, 1e-5f);
+  EXPECT_NEAR(d->_sliderBallX->value(), (shoot->_ballPostitionX + 15) / 30, 1e-5f);
+  EXPECT_EQ(d->_labelBallZ->text, formatMetres(-shoot->_ballPostitionZ));
+  EXPECT_EQ(d->_labelBallX->text, formatMetres(shoot->_ballPostitionX));
 
   struct DepthCase {
     float v, z;
@@ -147,9 +151,10 @@ TEST_F(TuningTest, ShootDebugShowsThePlacementEvents) {
   EXPECT_FLOAT_EQ(d->_sliderBallControlLimit->value(), 0.3f);
   EXPECT_EQ(d->_labelBallControlLimit->text, "3");
   EXPECT_FLOAT_EQ(shoot->_ballControlLimit, 3);
+  const float speed = shoot->_zVelocity;
   Shoot::EventChangeSpeedZ.raise(27);
   EXPECT_FLOAT_EQ(d->_sliderVelocityZ->value(), 0.75f);
-  EXPECT_FLOAT_EQ(shoot->_zVelocity, 27);  // the slider's handler writes back the same speed
+  EXPECT_FLOAT_EQ(shoot->_zVelocity, speed);  // showing a speed never sets one
   EXPECT_EQ(d->_labelSpeedZ->text, "27.00m");
   // A placement reaches the panel through the same events.
   shoot->reset(-4, -20);
@@ -244,8 +249,10 @@ TEST_F(TuningTest, KeeperLevelAndPrediction) {
   frames(1);
   EXPECT_EQ(level->getMaxLevel(), int(level->_levels.size()) - 1);
   EXPECT_FLOAT_EQ(d->_sliderLevelGK->value(), 2.0f / float(level->getMaxLevel()));
-  EXPECT_FLOAT_EQ(d->_sliderPredictFactor->value(), 0);
-  EXPECT_FLOAT_EQ(gk->_predictFactor, 1);  // the slider moved to 0, so its handler ran
+  // The slider shows the keeper's factor and leaves it as it is.
+  const float factor = gk->_predictFactor;
+  EXPECT_FLOAT_EQ(d->_sliderPredictFactor->value(), (factor - 1) / 19);
+  EXPECT_FLOAT_EQ(gk->_predictFactor, factor);
 
   for (int l : {0, 6, 13}) {
     level->setLevel(l);

@@ -31,7 +31,7 @@ class EngineTest : public ::testing::Test {
 // Records every lifecycle call as "<name>.<hook>".
 class Recorder : public Component {
  public:
-  explicit Recorder(std::string name, bool updates = true) : _name(std::move(name)), _updates(updates) {}
+  explicit Recorder(std::string name, bool runsUpdates = true) : _name(std::move(name)), _updates(runsUpdates) {}
   std::string _name;
   bool _updates;
   int updates = 0, fixedUpdates = 0, lateUpdates = 0;

@@ -72,7 +72,12 @@ TEST_F(InputTest, BadScriptLinesNameTheLineAndWhy) {
   };
   const Case cases[] = {
       {"0.5 down 1 2\nbogus\n", "pointer script line 2: expected a time in seconds or 'swipe', got 'bogus'"},
-      {"0.5 tap 1 2\n", "pointer script line 1: unknown event kind 'tap' (down, move or up)"},
+      {"0.5 tap 1 2\n", "pointer script line 1: unknown event kind 'tap' (down, move, up, back or size)"},
+      {"0.5 size 720\n", "pointer script line 1: size needs <width> <height> in pixels"},
+      {"0.5 size 0 720\n", "pointer script line 1: size needs <width> <height> in pixels"},
+      {"0.5 back 3\n", "pointer script line 1: unexpected text '3'"},
+      {"0.5 size 99999999999 1\n", "pointer script line 1: size needs <width> <height> in pixels"},
+      {"0.5 size nan 720\n", "pointer script line 1: expected a finite number, got 'nan'"},
       {"# c\n\n0.5 down 1\n", "pointer script line 3: missing <x> <y>"},
       {"-1 down 1 2\n", "pointer script line 1: negative time"},
       {"swipe 1 0.5 0 0 1 1\n", "pointer script line 1: swipe times must satisfy 0 <= t0 < t1"},
@@ -86,7 +91,7 @@ TEST_F(InputTest, BadScriptLinesNameTheLineAndWhy) {
       {"0.5 down 1 2e999\n", "pointer script line 1: expected a finite number, got '2e999'"},
       {"0.5 down 1 2x\n", "pointer script line 1: expected a finite number, got '2x'"},
       {"0.5 \x01\x02xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx 1 2\n",
-       "pointer script line 1: unknown event kind '??xxxxxxxxxxxxxxxxxxxxxx...' (down, move or up)"},
+       "pointer script line 1: unknown event kind '??xxxxxxxxxxxxxxxxxxxxxx...' (down, move, up, back or size)"},
   };
   for (const Case& c : cases) {
     PointerScript s;
@@ -163,6 +168,33 @@ TEST_F(InputTest, ScriptTimesAreRealTimeSoTheyRunWhileTheGameIsPaused) {
   for (int i = 0; i < 40 && !pressed; ++i) pressed = frame().down;
   EXPECT_TRUE(pressed);
   EXPECT_DOUBLE_EQ(Time::time(), 0.0);
+}
+
+TEST_F(InputTest, BackPressesReachTheGameOneAFrame) {
+  Input::pressBack();
+  Input::pressBack();
+  frame();
+  EXPECT_TRUE(Input::backPressed());
+  frame();
+  EXPECT_TRUE(Input::backPressed());
+  frame();
+  EXPECT_FALSE(Input::backPressed());
+}
+
+TEST_F(InputTest, ScriptsPressBackAndTurnTheScreen) {
+  ASSERT_FALSE(PointerScript::parse("0.1 back\n0.2 size 720 1280\n", script).has_value());
+  engine().removeSystem(&input);
+  engine().addSystem(&script);
+  engine().addSystem(&input);
+  int backs = 0;
+  for (int i = 0; i < 20; ++i) {
+    frame();
+    backs += Input::backPressed();
+  }
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(Input::screenWidth(), 720);
+  EXPECT_EQ(Input::screenHeight(), 1280);
+  EXPECT_TRUE(script.finished());
 }
 
 }  // namespace

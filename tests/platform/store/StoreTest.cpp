@@ -135,6 +135,7 @@ TEST_F(StoreTest, AbsentKeysReadZeroAndOpeningCreatesAWalFile) {
     for (const char* key : {"", "volume", "missing.key"}) {
       EXPECT_EQ(s.getInt(key), 0) << key;
       EXPECT_EQ(s.getFloat(key), 0.0f) << key;
+      EXPECT_FALSE(s.has(key)) << key;
     }
     EXPECT_FALSE(s.dirty());
     EXPECT_TRUE(warnings(capture).empty());
@@ -142,6 +143,17 @@ TEST_F(StoreTest, AbsentKeysReadZeroAndOpeningCreatesAWalFile) {
   EXPECT_TRUE(fs::is_regular_file(dbPath()));
   EXPECT_EQ(rawQuery(dbPath(), "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(rawQuery(dbPath(), "SELECT count(*) FROM settings"), "0");
+}
+
+TEST_F(StoreTest, AStoredZeroIsThereAfterReopen) {
+  {
+    Settings s(_dir);
+    s.setFloat("Volume", 0.0f);
+    EXPECT_TRUE(s.has("Volume"));
+  }
+  Settings again(_dir);
+  EXPECT_TRUE(again.has("Volume"));
+  EXPECT_FALSE(again.has("volume"));
 }
 
 TEST_F(StoreTest, ValuesRoundTripInMemoryAndOnDisk) {

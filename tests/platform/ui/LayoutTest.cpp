@@ -54,6 +54,31 @@ TEST_F(LayoutTest, AnchoredElementsFollowTheScreenScale) {
   }
 }
 
+TEST_F(LayoutTest, APortraitPlacementHoldsWhileTheCanvasIsTallerThanWide) {
+  Canvas* canvas = createCanvas("Canvas");
+  // A side column in landscape that becomes a bottom strip upright.
+  RectTransform* column = createElement("Column", &canvas->gameObject());
+  column->place({1, 0.5f}, {-20, 0}, {300, 600});
+  column->portrait = RectTransform::Placement::stretched(10, 10, 10, 1000);
+  RectTransform* inside = createElement("Inside", &column->gameObject());  // no portrait of its own
+  inside->stretch(5, 5, 5, 5);
+  RectTransform* plain = createElement("Plain", &canvas->gameObject());
+  plain->place({0, 0}, {0, 0}, {50, 50});
+
+  for (int turn = 0; turn < 2; ++turn) {  // and back again: the landscape values are kept
+    canvas->layout(1280, 720);
+    EXPECT_FALSE(canvas->portrait());
+    expectRect(column->screenRect(), {960, 60}, {1260, 660});
+    expectRect(inside->screenRect(), {965, 65}, {1255, 655});
+    canvas->layout(720, 1280);
+    EXPECT_TRUE(canvas->portrait());
+    expectRect(column->screenRect(), {10, 10}, {710, 280});
+    expectRect(inside->screenRect(), {15, 15}, {705, 275});
+    expectRect(plain->screenRect(), {0, 0}, {50, 50});
+  }
+  EXPECT_EQ(column->anchorMin, glm::vec2(1, 0.5f));
+}
+
 TEST_F(LayoutTest, ScaleModes) {
   struct Case {
     ScaleMode mode;

@@ -91,7 +91,7 @@ TEST_P(UiDrawTest, TextDrawsItsGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, UiDrawTest, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "GLES3" : "GL33"; });
+                         [](const auto& p) { return p.param ? "GLES3" : "GL33"; });
 
 }  // namespace
 }  // namespace tc::test

@@ -1,0 +1,28 @@
+#include "game/match/DemoAutoKick.h"
+
+#include "game/core/RunAfter.h"
+#include "game/kick/ShootAI.h"
+
+void DemoAutoKick::awake() {
+  _autoShoot = autoShootAtStart();
+  Shoot::EventDidPrepareNewTurn.add(this, &DemoAutoKick::OnNewTurn);
+}
+
+void DemoAutoKick::onDestroy() { Shoot::EventDidPrepareNewTurn.remove(this, &DemoAutoKick::OnNewTurn); }
+
+tc::Routine DemoAutoKick::startRoutineBody() {
+  co_await tc::WaitForEndOfFrame{};
+  takeSides();
+}
+
+void DemoAutoKick::OnNewTurn() {
+  // A turn started by button within shootAfter must not get the earlier turn's kick too.
+  RunAfter::removeTasks(&gameObject());
+  if (!_autoShoot) return;
+  RunAfter::runAfter(
+      &gameObject(),
+      [] {
+        if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+      },
+      shootAfter);
+}
