@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
     systems = scenes::gameSystems(def);
     scenes::addSystems(systems);
     tc::PhysicsSystem::instance().reset();
-    tc::Input::reset();
+    tc::Input::reset();  // forgets the screen size too: the window's again
+    tc::Input::setScreenSize(window->width(), window->height());
     tc::Random::seed(1);
     scenes::PracticeDef practice;
     practice.stadium = scenes::findStadium(stadium);

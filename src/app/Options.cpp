@@ -83,6 +83,7 @@ std::string usageText() {
   return std::string(
              "usage: topcorner [options]\n"
              "  --headless          no window, no GPU, no sound device\n"
+             "  --verbose           log the start-up timeline\n"
              "  --frames N          stop after N frames, 0..1000000000\n"
              "  --dt S              fixed frame time in seconds, 0.0001..1 (default 1/60 headless)\n"
              "  --seed N            seed of the game's random source, a 64-bit whole number\n"
@@ -135,6 +136,8 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
       };
       if (a == "--headless")
         o.headless = true;
+      else if (a == "--verbose")
+        o.verbose = true;
       else if (a == "--frames")
         o.frames = wholeNumber<long>(a, value(), 0, kMaxFrames);
       else if (a == "--dt")

@@ -16,7 +16,8 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  long frames = -1;  // -1: until the window closes (headless: 600)
+  bool verbose = false;  // log the start-up timeline
+  long frames = -1;      // -1: until the window closes (headless: 600)
   std::optional<double> dt;
   uint64_t seed = 1;
   std::string dataDir;

@@ -55,7 +55,6 @@ bool closeEvents(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto started = std::chrono::steady_clock::now();
   const app::Parsed parsed = app::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   if (parsed.help) {
     std::puts(app::usageText().c_str());
@@ -63,6 +62,8 @@ int main(int argc, char** argv) {
   }
   if (!parsed.error.empty()) fail(parsed.error);
   const app::Options& o = parsed.options;
+  tc::log::setVerbose(o.verbose);
+  tc::log::step("options read");
   tc::Random::seed(o.seed);
 
   // Inputs are read and the scene checked before any output file is opened.
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   const std::string dataDir = o.dataDir.empty() ? tc::Settings::defaultDataDir() : o.dataDir;
   tc::Settings settings(dataDir);
   tc::Settings::setCurrent(&settings);
+  tc::log::step("settings store open");
   scenes::ServiceRun services(o.services, dataDir);
 
   std::unique_ptr<tc::Renderer> renderer;  // after the window: it goes first, while the context lives
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
   // them once it is given, and a later run at once.
   if (progress::consentGiven()) scenes::createServiceManagers();
   engine.loadSceneNow(o.scene);
+  tc::log::step("scene " + o.scene + " built");
 
   int status = 0;
   const long frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
@@ -141,9 +144,9 @@ int main(int argc, char** argv) {
       // Opening the sound device blocks for a while: do it once the first picture is up.
       // Sources already playing join in where they are.
       if (f == 0) {
-        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        tc::log::info("First frame drawn " + std::to_string(int(ms)) + " ms after start");
-        tc::Audio::startDevice();
+        tc::log::step("first frame drawn");
+        tc::log::info("First frame drawn " + std::to_string(int(tc::log::sinceStart())) + " ms after start");
+        tc::log::step(tc::Audio::startDevice() ? "sound device open" : "no sound device");
         last = std::chrono::steady_clock::now();  // the wait is not game time
       }
     }

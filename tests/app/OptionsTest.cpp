@@ -14,10 +14,13 @@ namespace {
 app::Parsed parse(std::vector<std::string_view> args) { return app::parseOptions(args); }
 
 TEST(OptionsTest, GoodValuesLandInTheirFields) {
-  const app::Parsed p = parse({"--headless", "--frames", "120", "--dt", "0.008", "--seed", "18446744073709551615",
-                               "--size", "800x360", "--ball", "3", "--keeper-level", "0", "--stadium", "beach"});
+  const app::Parsed p =
+      parse({"--headless", "--verbose", "--frames", "120", "--dt", "0.008", "--seed", "18446744073709551615", "--size",
+             "800x360", "--ball", "3", "--keeper-level", "0", "--stadium", "beach"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.options.headless);
+  EXPECT_TRUE(p.options.verbose);
+  EXPECT_FALSE(parse({}).options.verbose);
   EXPECT_EQ(p.options.frames, 120);
   EXPECT_DOUBLE_EQ(*p.options.dt, 0.008);
   EXPECT_EQ(p.options.seed, UINT64_MAX);

@@ -1,11 +1,15 @@
 #include "platform/log/Log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
 namespace tc::log {
 namespace {
+const auto gStart = std::chrono::steady_clock::now();
 bool gQuiet = false;
+bool gVerbose = false;
+double gLastStep = 0;  // ms since start
 Capture* gCapture = nullptr;
 std::mutex gMutex;  // worker threads (remote config) log too
 
@@ -32,6 +36,22 @@ void info(std::string_view line) { write(Level::Info, line); }
 void warning(std::string_view line) { write(Level::Warning, line); }
 void error(std::string_view line) { write(Level::Error, line); }
 void setQuiet(bool quiet) { gQuiet = quiet; }
+
+double sinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gStart).count();
+}
+
+void setVerbose(bool verbose) { gVerbose = verbose; }
+bool verbose() { return gVerbose; }
+
+void step(std::string_view what) {
+  if (!gVerbose) return;
+  const double now = sinceStart();
+  char times[64];
+  std::snprintf(times, sizeof times, " at %.0f ms (+%.0f ms)", now, now - gLastStep);
+  gLastStep = now;
+  info("Start-up: " + std::string(what) + times);
+}
 
 std::string quote(std::string_view text, size_t max) {
   std::string q = "'";

@@ -18,6 +18,15 @@ void write(Level level, std::string_view line);
 // Lines also go to stderr unless quiet (tests and headless runs may silence it).
 void setQuiet(bool quiet);
 
+// The start-up timeline. Milliseconds since the process began (its static
+// initialisation, just before main).
+double sinceStart();
+// While verbose, each step is an info line "Start-up: <what> at <t> ms (+<d> ms)",
+// d being the time since the previous step. Off by default.
+void setVerbose(bool verbose);
+bool verbose();
+void step(std::string_view what);
+
 // A bad token as an error message may quote it: in single quotes, at most max
 // characters (then "..."), anything unprintable shown as '?'.
 std::string quote(std::string_view text, size_t max = 24);

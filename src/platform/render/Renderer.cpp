@@ -494,6 +494,7 @@ void Renderer::render() {
       return;
     }
     r.ready = true;
+    log::step("shaders built");
   }
   detail::collectGarbage();
   r.stats = Stats{};

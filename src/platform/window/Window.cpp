@@ -32,6 +32,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
+  log::step("video started");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -56,7 +57,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
     log::error(std::string("Cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
+  log::step("window open");
   w->_impl->gl = SDL_GL_CreateContext(w->_impl->window);
+  log::step("GL context made");
   if (!w->_impl->gl) {
     log::error(std::string("Cannot create a GL 3.3 core context: ") + SDL_GetError());
     return nullptr;
