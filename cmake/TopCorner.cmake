@@ -20,8 +20,10 @@ endfunction()
 
 # One test executable per test folder; every .cpp below it is linked in.
 # LABELS: "unit" tests also run under the sanitizers in CI.
+# GROUPED: gtest filters whose cases run as one ctest test each, in one process
+# (window tests: one GL context per API instead of one per case).
 function(tc_test name dir)
-  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;LABELS;GROUPED" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -31,7 +33,17 @@ function(tc_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     TC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TC_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  set(filter "")
+  if(A_GROUPED)
+    list(JOIN A_GROUPED ":" grouped)
+    set(filter TEST_FILTER "-${grouped}")
+    foreach(group ${A_GROUPED})
+      add_test(NAME "${name}:${group}" COMMAND ${name} "--gtest_filter=${group}"
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+      set_tests_properties("${name}:${group}" PROPERTIES LABELS "${A_LABELS}")
+    endforeach()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     PROPERTIES LABELS "${A_LABELS}")
 endfunction()

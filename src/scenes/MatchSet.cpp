@@ -8,6 +8,9 @@
 #include "game/kick/Shoot.h"
 #include "game/kick/ShootAI.h"
 #include "game/kick/SlowMotion.h"
+#include "game/replay/GoalKeeperRecord.h"
+#include "game/replay/ReplaySound.h"
+#include "game/replay/ShootRecord.h"
 #include "game/sound/AmbienceTrack.h"
 #include "game/sound/SimpleSoundLogic.h"
 #include "game/sound/SoundManager.h"
@@ -231,6 +234,13 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   shadow->transform().setEulerAngles({0, 0, 0});
   draw(shadow, tc::Mesh::plane({0.5f, 0.5f}), material("Unlit/Transparent", {0, 0, 0, 0.55f}, "Textures/ball_shadow"));
   shoot->_ballShadow = shadow;
+
+  // The last kick's recorders. Made before the cameras: a replayed ball is placed
+  // in the late update, ahead of the camera that looks at it.
+  GameObject* replay = object("Replay Recorders", {0, 0, 0});
+  replay->addComponent<ShootRecord>();
+  replay->addComponent<GoalKeeperRecord>();
+  replay->addComponent<ReplaySound>();
 
   GameObject* target = object("BallTarget", {0, 0, -0.5f});
   GameObject* targetPrev = object("BallTargetPrevious", {0, 0, -0.5f});

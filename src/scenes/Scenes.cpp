@@ -6,6 +6,7 @@
 #include "game/match/DemoGoalKeeper.h"
 #include "game/match/DemoShootAI.h"
 #include "game/progress/Progress.h"
+#include "game/replay/RecordDebug.h"
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
 #include "scenes/FrontEnd.h"
@@ -34,6 +35,7 @@ void buildPractice(const PracticeDef& o) {
   demo->_isWallKick = o.wall;
   demo->initialGKLevel = o.keeperLevel;
   driver->addComponent<AutoResetAfterShootFinish>();
+  driver->addComponent<RecordDebug>();
   // Each driver on its own object: RunAfter cancels by owner object, and the
   // automatic reset's new-turn cancel must not take the pending kick with it.
   if (o.aiKicks) tc::GameObject::create("DemoShootAI")->addComponent<DemoShootAI>();

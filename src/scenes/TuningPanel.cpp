@@ -17,6 +17,8 @@
 #include "game/keeper/GoalKeeperLevel.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/ShootAI.h"
+#include "game/replay/RecordDebug.h"
+#include "game/replay/ShootRecord.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/VolumeController.h"
 #include "game/tuning/GKDebug.h"
@@ -70,6 +72,26 @@ class TuningPanelView : public tc::Component {
     if (!shootDebug || !s) return;
     shootDebug->OnChangeSpeedZ(s->_zVelocity);
     shootDebug->OnChangeBallControlLimit(s->_ballControlLimit);
+  }
+};
+
+// The "REPLAY" mark while the last kick plays again, and the Replay button
+// only when there is a finished kick to play.
+class ReplayView : public tc::Component {
+ public:
+  tc::Ref<tc::GameObject> mark;
+  tc::Ref<Image> dot;
+  tc::Ref<Button> replayButton;
+
+ protected:
+  void lateUpdate() override {
+    RecordDebug* replay = RecordDebug::share.get();
+    const bool on = replay && replay->isReplaying();
+    if (mark && mark->activeSelf() != on) mark->setActive(on);
+    // The dot blinks once a second, on real time: slow motion must not stop it.
+    if (on && dot) dot->color.a = std::fmod(float(tc::Time::realtimeSinceStartup()), 1.0f) < 0.6f ? 1.0f : 0.25f;
+    const bool ready = replay && RecordDebug::canReplay() && !ShootRecord::share->shouldCapture;
+    if (replayButton && replayButton->interactable() != ready) replayButton->setInteractable(ready);
   }
 };
 
@@ -179,6 +201,22 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   const tc::Ref<GKHorizontalFlyDebug> rFly(flyDebug);
   const tc::Ref<TuningPanelView> rView(view);
 
+  // The replay's mark at the top of the screen, outside the panel.
+  auto* replayView = root->addComponent<ReplayView>();
+  Image* mark = createPanel("Replay Mark", root, theme, hexColor(0x000000A6));
+  mark->raycastTarget = false;
+  mark->rectTransform()->place({0.5f, 1}, {0, -24}, {200, 52});
+  Image* dot = createImage("Dot", &mark->gameObject(), theme.circleSprite, hexColor(0xFF3B30FF));
+  dot->raycastTarget = false;
+  dot->preserveAspect = true;
+  dot->rectTransform()->place({0, 0.5f}, {30, 0}, {20, 20});
+  Text* markText = createText("Text", &mark->gameObject(), "REPLAY", 28, glm::vec4(1), TextAnchor::MiddleCenter);
+  markText->rectTransform()->stretch(44, 0, 12, 0);
+  markText->bold = true;
+  mark->gameObject().setActive(false);
+  replayView->mark = &mark->gameObject();
+  replayView->dot = dot;
+
   // ---- Corner button and the panel frame ----
   Button* open = ui.roundButton(root, "Open Tuning", "\xE2\x9A\x99", hexColor(0x1B2433E6), 30);  // gear
   open->getComponent<RectTransform>()->place({0, 1}, {20, -20}, {56, 56});
@@ -283,6 +321,22 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
                         TextAnchor::UpperLeft, 14);
   hint->color = theme.mutedTextColor;
   hint->lineSpacing = 1.05f;
+
+  // The replay's two raw controls: play the last kick again, stop it.
+  RectTransform* replayRow = Builder::row(kick, 5 * kRowHeight + 8, 38);
+  ui.label(&replayRow->gameObject(), "Replay", TextAnchor::MiddleLeft);
+  Button* debugPlay = ui.button(&replayRow->gameObject(), "Play", theme.buttonColor, 17);
+  debugPlay->getComponent<RectTransform>()->place({1, 0.5f}, {-118, 0}, {104, 38});
+  debugPlay->gameObject().setName("Replay Play");
+  debugPlay->onClick.addListener([] {
+    if (RecordDebug::share) RecordDebug::share->Replay();
+  });
+  Button* debugStop = ui.button(&replayRow->gameObject(), "Stop", hexColor(0x5B6B85FF), 17);
+  debugStop->getComponent<RectTransform>()->place({1, 0.5f}, {-4, 0}, {104, 38});
+  debugStop->gameObject().setName("Replay Stop");
+  debugStop->onClick.addListener([] {
+    if (RecordDebug::share) RecordDebug::share->StopReplay();
+  });
 
   // ---- Computer page: ShootAIDebug ----
   tc::GameObject* comp = makePage("Computer Page");
@@ -419,18 +473,25 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   turns->anchorMax = {1, 0};
   turns->pivot = {0.5f, 0};
   turns->anchoredPosition = {0, 64};
-  Button* newTurn = ui.button(&turns->gameObject(), "New turn", theme.buttonColor);
-  newTurn->getComponent<RectTransform>()->setAnchors({0, 0}, {0.5f, 1});
-  newTurn->getComponent<RectTransform>()->setOffsets({0, 0}, {-5, 0});
+  Button* newTurn = ui.button(&turns->gameObject(), "New turn", theme.buttonColor, 18);
+  newTurn->getComponent<RectTransform>()->setAnchors({0, 0}, {1.0f / 3, 1});
+  newTurn->getComponent<RectTransform>()->setOffsets({0, 0}, {-4, 0});
   newTurn->onClick.addListener([] {
     if (DemoShoot::share) DemoShoot::share->OnClick_NewTurnRandomPosition();
   });
-  Button* sameSpot = ui.button(&turns->gameObject(), "Same spot", hexColor(0x5B6B85FF));
-  sameSpot->getComponent<RectTransform>()->setAnchors({0.5f, 0}, {1, 1});
-  sameSpot->getComponent<RectTransform>()->setOffsets({5, 0}, {0, 0});
+  Button* sameSpot = ui.button(&turns->gameObject(), "Same spot", hexColor(0x5B6B85FF), 18);
+  sameSpot->getComponent<RectTransform>()->setAnchors({1.0f / 3, 0}, {2.0f / 3, 1});
+  sameSpot->getComponent<RectTransform>()->setOffsets({4, 0}, {-4, 0});
   sameSpot->onClick.addListener([] {
     if (DemoShoot::share) DemoShoot::share->OnClick_NewTurnSamePosition();
   });
+  Button* replay = ui.button(&turns->gameObject(), "Replay", hexColor(0xD94A4AFF), 18);
+  replay->getComponent<RectTransform>()->setAnchors({2.0f / 3, 0}, {1, 1});
+  replay->getComponent<RectTransform>()->setOffsets({4, 0}, {0, 0});
+  replay->onClick.addListener([] {
+    if (RecordDebug::share) RecordDebug::share->Replay();
+  });
+  replayView->replayButton = replay;
 
   RectTransform* volumeRow = Builder::row(panel, 0, 40);
   volumeRow->anchorMin = {0, 0};

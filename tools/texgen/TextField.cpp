@@ -13,9 +13,9 @@
 namespace texgen {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kPad = 16;           // field pixels of distance kept around each glyph
-constexpr float kPerPixel = 7.5f;  // field value steps per pixel of distance
+constexpr const char* kFontPath = TC_FONT_FILE;  // found by the build
+constexpr int kPad = 16;                         // field pixels of distance kept around each glyph
+constexpr float kPerPixel = 7.5f;                // field value steps per pixel of distance
 constexpr unsigned char kEdge = 128;
 
 struct Font {

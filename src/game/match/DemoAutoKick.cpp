@@ -2,6 +2,7 @@
 
 #include "game/core/RunAfter.h"
 #include "game/kick/ShootAI.h"
+#include "game/replay/RecordDebug.h"
 
 void DemoAutoKick::awake() {
   _autoShoot = autoShootAtStart();
@@ -22,7 +23,9 @@ void DemoAutoKick::OnNewTurn() {
   RunAfter::runAfter(
       &gameObject(),
       [] {
-        if (ShootAI::shareAI) ShootAI::shareAI->shoot();
+        // The computer does not kick into a replay of the last kick.
+        const bool replaying = RecordDebug::share && RecordDebug::share->isReplaying();
+        if (ShootAI::shareAI && !replaying) ShootAI::shareAI->shoot();
       },
       shootAfter);
 }

@@ -17,15 +17,19 @@ void SimpleSoundLogic::onDestroy() {
   GoalDetermine::EventFinishShoot.remove(this, &SimpleSoundLogic::OnGoal);
 }
 
-void SimpleSoundLogic::OnShoot() {
+void SimpleSoundLogic::OnShoot() { playKick(); }
+void SimpleSoundLogic::OnBallHitGK() { playKeeperTouch(); }
+void SimpleSoundLogic::OnGoal(bool isGoal, Area area) { playVerdict(isGoal, area); }
+
+void SimpleSoundLogic::playKick() {
   if (SoundManager::share) SoundManager::share->playSoundSFX(SOUND_NAME::Shoot);
 }
 
-void SimpleSoundLogic::OnBallHitGK() {
+void SimpleSoundLogic::playKeeperTouch() {
   if (SoundManager::share) SoundManager::share->playSoundSFX(SOUND_NAME::GoalKeeper_Catch);
 }
 
-void SimpleSoundLogic::OnGoal(bool isGoal, Area area) {
+void SimpleSoundLogic::playVerdict(bool isGoal, Area area) {
   if (!SoundManager::share) return;
   if (!isGoal) {
     SoundManager::share->playSoundSFX(SOUND_NAME::Crowd_Out);

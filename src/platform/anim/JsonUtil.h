@@ -3,7 +3,6 @@
 // Readers throw LoadError carrying the path of the offending value; the
 // public entry points catch it and return a LoadResult.
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "platform/anim/Anim.h"
+#include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 
 namespace tc::anim {
@@ -101,11 +101,9 @@ inline const Json* find(const Json& j, const char* key) {
 }
 
 inline bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
+  std::optional<std::string> text = assets::readText(path);
+  if (!text) return false;
+  out = std::move(*text);
   return true;
 }
 

@@ -5,9 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 
+#include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 
 #include "platform/time/Time.h"
@@ -85,9 +84,6 @@ void InputSystem::beginFrame() { Input::latch(); }
 
 namespace {
 
-// Far beyond any script we write (200 000 events are about 5 MB); a file or
-// device larger than this is a mistake, not a script.
-constexpr std::streamsize kMaxScriptBytes = 16 << 20;
 constexpr int kMaxScreenSide = 16384;
 
 // The whitespace-separated words of a line.
@@ -179,19 +175,10 @@ std::optional<std::string> PointerScript::parse(const std::string& text, Pointer
 }
 
 std::optional<std::string> PointerScript::load(const std::string& path, PointerScript& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "pointer script " + path + " is a folder, not a file";
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return "cannot read pointer script " + path;
-  std::string text;
-  char chunk[1 << 16];
-  while (f.read(chunk, sizeof chunk) || f.gcount() > 0) {
-    text.append(chunk, size_t(f.gcount()));
-    if (std::streamsize(text.size()) > kMaxScriptBytes)
-      return "pointer script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
-  }
-  if (f.bad()) return "cannot read pointer script " + path;
-  return parse(text, out);
+  std::string why;
+  const std::optional<std::string> text = assets::readText(path, &why);
+  if (!text) return "cannot read pointer script " + path + " (" + why + ")";
+  return parse(*text, out);
 }
 
 void PointerScript::addEvent(Event e) {

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -318,15 +317,13 @@ std::shared_ptr<Mesh> Mesh::parseObj(std::string_view text, std::string* error) 
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& resourcePath) {
   const std::string path = assets::file(resourcePath, ".obj");
-  std::ifstream f(path);
-  if (!f) {
+  const std::optional<std::string> text = assets::readText(path);
+  if (!text) {
     log::warning("Mesh not found: " + path);
     return nullptr;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   std::string error;
-  auto m = parseObj(ss.str(), &error);
+  auto m = parseObj(*text, &error);
   if (!m) {
     log::error("Bad mesh " + path + ": " + error);
     return nullptr;

@@ -57,7 +57,7 @@ class Camera : public Component {
 
   // Viewport in pixels (x, y, width, height) of the current screen size.
   glm::ivec4 pixelRect() const;
-  float aspect() const;  // viewport width / height
+  float aspect() const;               // viewport width / height
   float verticalFieldOfView() const;  // degrees, as drawn: `fieldOfView` widened by `keepWidthBelowAspect`
   glm::mat4 viewMatrix() const;
   glm::mat4 projectionMatrix() const;  // left-handed, depth -1..1

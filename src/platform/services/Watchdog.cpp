@@ -87,9 +87,9 @@ void Watchdog::registerSupervisor(Options options) {
                                                       log::info("ANRSupervisor: freezing the main thread for a test");
                                                       std::this_thread::sleep_for(std::chrono::duration<double>(hold));
 #else
-                                                       log::info(
-                                                           "ANRSupervisor: the test freeze exists only in debug "
-                                                           "builds");
+                                                      log::info(
+                                                          "ANRSupervisor: the test freeze exists only in debug "
+                                                          "builds");
 #endif
                                                     }},
                                                });

@@ -1,8 +1,9 @@
 #include "platform/store/Store.h"
 
-#include <pwd.h>
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cctype>
@@ -310,23 +311,22 @@ void Settings::commit(bool wait) {
 }
 
 std::string Settings::defaultDataDir() {
-  fs::path base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') {  // relative values are to be ignored
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : ".";
-    }
-    base = fs::path(home) / ".local" / "share";
+  // The platform's own place for an app's writable data (created if missing):
+  // ~/.local/share/topcorner on a desktop, the app's internal storage on a phone.
+#if defined(__linux__) && !defined(__ANDROID__)
+  // SDL takes $XDG_DATA_HOME as it is; the XDG rules say an empty or relative
+  // one is to be ignored, and then the home folder's default stands.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] != '/') unsetenv("XDG_DATA_HOME");
+#endif
+  char* pref = SDL_GetPrefPath(nullptr, "topcorner");
+  if (!pref) {
+    log::warning(std::string("settings: no data folder from the platform (") + SDL_GetError() + "), using .");
+    return ".";
   }
-  fs::path dir = base / "topcorner";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) log::warning("settings: cannot create " + dir.string() + " (" + ec.message() + ")");
-  return dir.string();
+  std::string dir(pref);
+  SDL_free(pref);
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
 }
 
 Settings* Settings::current() { return gCurrent; }

@@ -45,7 +45,8 @@ class Settings {
   void commit(bool wait = false);
   bool dirty() const { return !_pending.empty(); }
 
-  // $XDG_DATA_HOME/topcorner or ~/.local/share/topcorner, created if missing.
+  // The platform's data folder for the game (SDL_GetPrefPath), created if missing;
+  // --data-dir overrides it.
   static std::string defaultDataDir();
 
   // The process-wide instance the game uses; may be null. Not owned.

@@ -125,10 +125,11 @@ TEST_F(InputTest, ScriptLinesInAnyOrderPlayInTimeOrder) {
 TEST_F(InputTest, ScriptFilesThatAreNotScriptsAreRefused) {
   PointerScript s;
   const std::string dir = std::filesystem::temp_directory_path().string();
-  EXPECT_EQ(PointerScript::load(dir, s), "pointer script " + dir + " is a folder, not a file");
-  EXPECT_EQ(PointerScript::load("/no/such/script.txt", s), "cannot read pointer script /no/such/script.txt");
+  EXPECT_EQ(PointerScript::load(dir, s), "cannot read pointer script " + dir + " (a folder, not a file)");
+  EXPECT_EQ(PointerScript::load("/no/such/script.txt", s),
+            "cannot read pointer script /no/such/script.txt (cannot open it)");
   if (std::filesystem::exists("/dev/zero")) {
-    EXPECT_EQ(PointerScript::load("/dev/zero", s), "pointer script /dev/zero is larger than 16 MB");
+    EXPECT_EQ(PointerScript::load("/dev/zero", s), "cannot read pointer script /dev/zero (larger than 16 MB)");
   }
 }
 
