@@ -16,6 +16,7 @@
 #include "game/sound/SoundManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "scenes/Hud.h"
 #include "scenes/Layers.h"
 #include "scenes/Rigs.h"
 
@@ -290,6 +291,7 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   sound->addComponent<SoundManager>();
   sound->addComponent<SimpleSoundLogic>();
   sound->addComponent<AmbienceTrack>();
+  buildHud();
   return set;
 }
 

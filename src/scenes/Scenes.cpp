@@ -10,6 +10,7 @@
 #include "game/wall/Wall.h"
 #include "platform/scene/Scene.h"
 #include "scenes/FrontEnd.h"
+#include "scenes/Hud.h"
 #include "scenes/MatchScenes.h"
 #include "scenes/MatchSet.h"
 #include "scenes/TuningPanel.h"
@@ -27,6 +28,7 @@ void buildPractice(const PracticeDef& o) {
   def.keeper = o.withKeeper;
   MatchSet set = buildMatchSet(def, addShootAI);
   buildTuningPanel(set, o.tuning);
+  buildPracticeTally();
   for (tc::GameObject* go : tc::Engine::get().objects())
     if (Wall* wall = go->getComponent<Wall>()) dressWall(*wall, o.kit.value_or(set.wallKit));
 

@@ -225,6 +225,7 @@ const Clip kClips[] = {
     {"Crowd_Goal", "Sound/crowd_goal.wav", Kind::Effect, 3.0, 4.5, 0.25},
     {"Crowd_Out", "Sound/v7bp8nz-soccer-penalty-1_FuDby8iO.wav", Kind::Effect, 1.5, 3.0, 0.1},
     {"Button", "Sound/button.wav", Kind::Effect, 0.03, 0.15, 0.005},
+    {"Banner", "Sound/banner_swoosh.wav", Kind::Effect, 0.25, 0.6, 0.08},
     {"Ball_Hit_Bar", "Sound/ball_hit_bar.wav", Kind::Effect, 0.8, 2.0, 0.01},
     {"Ball_Hit_Net", "Sound/ball_hit_net.wav", Kind::Effect, 0.3, 0.9, 0.03},
     {"Ball_Hit_Player_Wall", "Sound/ball_hit_player_wall.wav", Kind::Effect, 0.12, 0.5, 0.01},

@@ -11,6 +11,7 @@ const ClipDef kClips[] = {
     {"Crowd_Goal", "Sound/crowd_goal.wav", -1.5, makeCrowdCheer, nullptr},
     {"Crowd_Out", "Sound/v7bp8nz-soccer-penalty-1_FuDby8iO.wav", -1.5, makeCrowdGroan, nullptr},
     {"Button", "Sound/button.wav", -3.0, makeButton, nullptr},
+    {"Banner", "Sound/banner_swoosh.wav", -4.0, makeSwoosh, nullptr},
     {"Ball_Hit_Bar", "Sound/ball_hit_bar.wav", -1.5, makePostRing, nullptr},
     {"Ball_Hit_Net", "Sound/ball_hit_net.wav", -2.0, makeNetSwish, nullptr},
     {"Ball_Hit_Player_Wall", "Sound/ball_hit_player_wall.wav", -1.5, makeBodyThud, nullptr},

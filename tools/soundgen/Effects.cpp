@@ -123,6 +123,23 @@ Buffer makeWhistle() {
   return out;
 }
 
+// The verdict banner's swoosh: air rushing past, a band of noise sweeping up in pitch
+// as it swells, then falling away.
+Buffer makeSwoosh() {
+  Buffer out(samplesFor(0.4));
+  Rng rng(0x5A05);
+  Biquad band = Biquad::bandPass(500, 1.6);
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = timeOf(i);
+    // Retuned every few samples, keeping its state, so the sweep is smooth.
+    if (i % 32 == 0) band.setBandPass(500 * std::pow(6.0, smoothstep(0, 0.3, t)), 1.6);
+    double env = smoothstep(0, 0.14, t) * (1 - smoothstep(0.16, 0.4, t));
+    out[i] = static_cast<float>(env * band.process(rng.white()));
+  }
+  fadeOut(out, 0.03);
+  return out;
+}
+
 // A UI click: a tiny high tick over a short wooden body.
 Buffer makeButton() {
   Buffer out(samplesFor(0.06));

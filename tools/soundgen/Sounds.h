@@ -11,6 +11,7 @@ Buffer makeKick();
 Buffer makeKeeperCatch();
 Buffer makeWhistle();
 Buffer makeButton();
+Buffer makeSwoosh();
 Buffer makePostRing();
 Buffer makeNetSwish();
 Buffer makeBodyThud();

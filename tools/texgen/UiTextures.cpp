@@ -39,6 +39,24 @@ Canvas button() {
   return c;
 }
 
+// A hand with the index finger out, fingertip at the top centre: the first-kick hint
+// moves it along the swipe. White with a dark rim so it reads over grass and sky.
+Canvas finger() {
+  Canvas c(128, 160, gray(1, 0));
+  c.paint([&](float x, float y) {
+    V2 p{x, y};
+    float d = sdSegment(p, {54, 16}, {54, 92}) - 13;                                 // index finger
+    d = std::min(d, sdRoundBox(p - V2{70, 116}, {34, 34}, 18));                      // palm and folded fingers
+    d = std::min(d, sdSegment(p, {38, 118}, {22, 94}) - 11);                         // thumb
+    for (float fy : {92.0f, 110.0f}) d = std::min(d, sdCircle(p - V2{92, fy}, 13));  // knuckles
+    float k = lerp(1.0f, 0.22f, 1 - smoothstep(2.5f, 4.5f, -d));
+    // A crease where the folded fingers meet the palm.
+    k = lerp(k, 0.55f, std::exp(-std::pow((y - 101) / 1.6f, 2.0f)) * smoothstep(66, 74, x) * cover(d + 6));
+    return gray(k, cover(d));
+  });
+  return c;
+}
+
 Canvas circle() {
   Canvas c(64, 64, gray(1, 0));
   c.paint([&](float x, float y) { return gray(1, cover(sdCircle(centred(x, y, c), 31.5f))); });
@@ -191,6 +209,7 @@ void addUiTextures(Jobs& jobs) {
   jobs.push_back({"UI/panel.png", panel});
   jobs.push_back({"UI/button.png", button});
   jobs.push_back({"UI/circle.png", circle});
+  jobs.push_back({"UI/finger.png", finger});
   jobs.push_back({"UI/slider_track.png", sliderTrack});
   jobs.push_back({"UI/slider_knob.png", sliderKnob});
   jobs.push_back({"UI/toggle_on.png", [] { return toggle(true); }});

@@ -135,6 +135,7 @@ tc::Routine MatchRules::winRoutine(float before) {
   tc::Time::setTimeScale(0);
   show(s->completePanel, true);
   s->Oncomplete();
+  gatedAdStep("complete_inter");
 }
 
 tc::Routine MatchRules::lossRoutine(float before, float shown) {
@@ -147,6 +148,7 @@ tc::Routine MatchRules::lossRoutine(float before, float shown) {
   show(s->lossPanel, false);
   tc::Time::setTimeScale(0);
   show(s->failPanel, true);
+  gatedAdStep("fail_inter");
 }
 
 // ---- SingleShootHandle --------------------------------------------------------------

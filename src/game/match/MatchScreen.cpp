@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "game/ads/AdsManagerNEW.h"
 #include "game/ads/RewardHandler.h"
+#include "game/kick/SlowMotion.h"
+#include "game/services/AdsManager.h"
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
@@ -19,7 +22,18 @@ void show(const tc::Ref<tc::GameObject>& go, bool on) {
   if (go) go->setActive(on);
 }
 
+void logEvent(const std::string& name) {
+  if (AdsManager::Instance) AdsManager::Instance->LogEvent(name);
+}
+
 }  // namespace
+
+void gatedAdStep(const std::string& key) {
+  AdsManagerNEW* ads = AdsManagerNEW::Instance.get();
+  if (!ads) return;
+  if (AdsManager::RemoteGate(key)) ads->ShowInterstitialAd();
+  if (AdsManager::RemoteGate("show_rect")) ads->ShowRectBannerAd();
+}
 
 int& MatchScreen::chosenLevel() const {
   return mode() == progress::Mode::Single ? MenuChoices::LevelNum : MenuChoices::LevelNum2;
@@ -65,7 +79,12 @@ void MatchScreen::start() {
     for (auto& m : FootBall_Mat)
       if (m) m->mainTexture = FootBall_tex[size_t(skin)];
   num = chosenLevel();
+  AdsManagerNEW* ads = AdsManagerNEW::Instance.get();
+  if (ads && AdsManager::RemoteGate("show_banner")) ads->ShowBannerAd();
+  logEvent(eventPrefix() + std::to_string(num) + "_start");
   tc::AudioListener::setPaused(false);
+  if (ads) ads->HideRectBannerAd();
+  logEvent(gameplayEvent());
 }
 
 void Ai::start() {
@@ -89,14 +108,20 @@ tc::Routine MatchScreen::restartAfterDelay() {
 }
 
 void MatchScreen::Pause() {
+  // Slow motion puts the time scale back to 1 at every physics step, and a button
+  // press lands before the frame's steps: it stands still until the resume.
+  if (SlowMotion::share) SlowMotion::share->setEnabled(false);
   tc::Time::setTimeScale(0);
   show(pausePanel, true);
+  gatedAdStep("pause_inter");
 }
 
 void MatchScreen::Resume() {
+  if (SlowMotion::share) SlowMotion::share->setEnabled(true);
   tc::Time::setTimeScale(1);
   show(pausePanel, false);
   tc::AudioListener::setPaused(false);
+  if (AdsManagerNEW::Instance) AdsManagerNEW::Instance->HideRectBannerAd();
 }
 
 void MatchScreen::Home() { tc::Engine::get().loadScene("MainMenu"); }

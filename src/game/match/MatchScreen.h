@@ -22,6 +22,10 @@ class Canvas;
 }  // namespace ui
 }  // namespace tc
 
+// The advertisement step of every end display and pause: an interstitial under
+// the remote gate of `key`, then the rectangle banner under "show_rect".
+void gatedAdStep(const std::string& key);
+
 class MatchScreen : public tc::Component {
  public:
   // Scene values.
@@ -63,6 +67,9 @@ class MatchScreen : public tc::Component {
   void start() override;
   virtual const char* sceneName() const = 0;
   virtual bool modeChosen() const = 0;
+  // The analytics of a match start: "mode1_level_<n>_start" and "single_gameplay", or the versus pair.
+  virtual const char* eventPrefix() const = 0;
+  virtual const char* gameplayEvent() const = 0;
 
  private:
   void dressStadium();
@@ -78,6 +85,8 @@ class ShootManager : public MatchScreen {
   void onEnable() override;
   const char* sceneName() const override { return "SingleShoot"; }
   bool modeChosen() const override { return MenuChoices::single; }
+  const char* eventPrefix() const override { return "mode1_level_"; }
+  const char* gameplayEvent() const override { return "single_gameplay"; }
 };
 
 class Ai : public MatchScreen {
@@ -89,4 +98,6 @@ class Ai : public MatchScreen {
   void start() override;
   const char* sceneName() const override { return "AI"; }
   bool modeChosen() const override { return MenuChoices::vsAI; }
+  const char* eventPrefix() const override { return "mode2_level_"; }
+  const char* gameplayEvent() const override { return "multi_gameplay"; }
 };

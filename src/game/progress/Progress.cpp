@@ -88,6 +88,10 @@ bool consentGiven() { return readInt("Once") != 0; }
 
 void giveConsent() { writeInt("Once", 1); }
 
+bool swipeHintLearned() { return readInt("SwipeHint") != 0; }
+
+void learnSwipeHint() { writeInt("SwipeHint", 1); }
+
 float volume() {
   const tc::Settings* s = tc::Settings::current();
   const float v = s ? s->getFloat("Volume") : 0.0f;

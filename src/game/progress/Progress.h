@@ -49,6 +49,10 @@ void selectBall(int ball);
 bool consentGiven();
 void giveConsent();
 
+// "SwipeHint": the player has kicked once, so the first-turn swipe hint is learnt.
+bool swipeHintLearned();
+void learnSwipeHint();
+
 // "Volume", 0..1.
 float volume();
 void setVolume(float v);
