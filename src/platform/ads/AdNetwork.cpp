@@ -39,6 +39,14 @@ GameObject* canvas() {
   return n.canvas.get();
 }
 
+// Calls a copy: the handler may destroy the ad (and so itself) while it runs.
+template <class Fn, class... A>
+void fire(const Fn& fn, A&&... args) {
+  if (!fn) return;
+  Fn copy = fn;
+  copy(std::forward<A>(args)...);
+}
+
 ResponseInfo respond(int creativeIndex) {
   Network& n = network();
   return {"house-" + std::to_string(n.nextResponse++), creative(creativeIndex).title};
@@ -130,15 +138,16 @@ struct BannerView::State {
     std::weak_ptr<State> weak = self;
     element = drawBanner(creative(creativeIndex), size, position, [weak] {
       auto s = weak.lock();
-      if (s && s->events && s->events->onAdClicked) s->events->onAdClicked();
+      if (s && s->events) fire(s->events->onAdClicked);
     });
     if (!impressionCounted) {
       impressionCounted = true;
       after(0, [weak] {
         auto s = weak.lock();
         if (!s || !s->events || s->destroyed) return;
-        if (s->events->onAdImpressionRecorded) s->events->onAdImpressionRecorded();
-        if (s->events->onAdPaid) s->events->onAdPaid({network().settings.paidMicros, network().settings.currencyCode});
+        fire(s->events->onAdImpressionRecorded);
+        if (s->events)
+          fire(s->events->onAdPaid, AdValue{network().settings.paidMicros, network().settings.currencyCode});
       });
     }
   }
@@ -164,7 +173,7 @@ void BannerView::loadAd() {
     auto s = weak.lock();
     if (!s || s->destroyed || s->loadSerial != serial) return;
     if (auto error = loadOutcome(s->unitId)) {
-      if (s->events && s->events->onBannerAdLoadFailed) s->events->onBannerAdLoadFailed(*error);
+      if (s->events) fire(s->events->onBannerAdLoadFailed, *error);
       return;
     }
     s->loaded = true;
@@ -172,7 +181,7 @@ void BannerView::loadAd() {
     s->creativeIndex = network().nextCreative++;
     s->info = respond(s->creativeIndex);
     s->redraw(s);
-    if (s->events && s->events->onBannerAdLoaded) s->events->onBannerAdLoaded();
+    if (s->events) fire(s->events->onBannerAdLoaded);
   });
 }
 
@@ -226,7 +235,7 @@ struct FullScreenAd::State {
     element.reset();
     network().open.reset();
     network().lastClose = now();
-    if (notify && events && events->onAdFullScreenContentClosed) events->onAdFullScreenContentClosed();
+    if (notify && events) fire(events->onAdFullScreenContentClosed);
   }
 
   // Labels and controls of the open ad, once a frame.
@@ -243,7 +252,7 @@ struct FullScreenAd::State {
       const double left = openedAt + s.rewardedSeconds - t;
       if (left <= 0 && !rewarded) {
         rewarded = true;
-        if (onReward) onReward(Reward{});
+        fire(onReward, Reward{});
         if (!showing) return;  // the reward handler closed it
       }
       if (count) count->text = rewarded ? "" : "Reward in " + std::to_string(int(std::ceil(left))) + " s";
@@ -307,7 +316,7 @@ void FullScreenAd::show(std::function<void(const Reward&)> onReward) {
     std::weak_ptr<State> weak = _state;
     after(0, [weak, error] {
       auto s = weak.lock();
-      if (s && s->events && s->events->onAdFullScreenContentFailed) s->events->onAdFullScreenContentFailed(error);
+      if (s && s->events) fire(s->events->onAdFullScreenContentFailed, error);
     });
     return;
   }
@@ -325,7 +334,7 @@ void FullScreenAd::show(std::function<void(const Reward&)> onReward) {
       creative(s.creativeIndex), s.format, statement,
       [weak] {
         auto st = weak.lock();
-        if (st && st->events && st->events->onAdClicked) st->events->onAdClicked();
+        if (st && st->events) fire(st->events->onAdClicked);
       },
       [weak] {
         if (auto st = weak.lock()) st->close(true);
@@ -334,10 +343,9 @@ void FullScreenAd::show(std::function<void(const Reward&)> onReward) {
   after(0, [weak] {
     auto st = weak.lock();
     if (!st || !st->events || !st->showing) return;
-    if (st->events->onAdFullScreenContentOpened) st->events->onAdFullScreenContentOpened();
-    if (st->events && st->events->onAdImpressionRecorded) st->events->onAdImpressionRecorded();
-    if (st->events && st->events->onAdPaid)
-      st->events->onAdPaid({network().settings.paidMicros, network().settings.currencyCode});
+    fire(st->events->onAdFullScreenContentOpened);
+    if (st->events) fire(st->events->onAdImpressionRecorded);
+    if (st->events) fire(st->events->onAdPaid, AdValue{network().settings.paidMicros, network().settings.currencyCode});
   });
 }
 
@@ -355,11 +363,13 @@ bool FullScreenAd::closeVisible() const { return _state->showing && now() >= _st
 
 void FullScreenAd::pressClose() {
   if (!closeVisible()) return;
-  _state->close(true);
+  auto keep = _state;  // the close handler may let go of this ad
+  keep->close(true);
 }
 
 void FullScreenAd::pressCreative() {
-  if (_state->showing && _state->events && _state->events->onAdClicked) _state->events->onAdClicked();
+  auto keep = _state;
+  if (_state->showing && _state->events) fire(_state->events->onAdClicked);
 }
 
 // ---- The system -----------------------------------------------------------------------

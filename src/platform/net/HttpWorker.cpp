@@ -50,7 +50,7 @@ Response perform(const Request& request, const std::function<void(httplib::Clien
   client.set_connection_timeout(sec, usec);
   client.set_read_timeout(sec, usec);
   client.set_write_timeout(sec, usec);
-  client.set_follow_location(true);
+  // No automatic redirects: the client library treats a 304 as one and fails it.
   client.enable_server_certificate_verification(true);
   httplib::Headers headers;
   for (const auto& [k, v] : request.headers) headers.emplace(k, v);

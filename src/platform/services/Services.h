@@ -215,7 +215,8 @@ class Watchdog {
   void stop();
   bool running() const { return _thread.joinable(); }
   // The main loop reached a step; `activity` is a literal naming what follows it.
-  void heartbeat(const char* activity);
+  // `frameStart` counts a new frame.
+  void heartbeat(const char* activity, bool frameStart = false);
   // One look at the loop; true when it reported a new stall. The thread calls
   // it every poll; tests call it with their own clock.
   bool check();

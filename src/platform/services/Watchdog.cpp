@@ -42,10 +42,10 @@ void Watchdog::stop() {
   if (_thread.joinable()) _thread.join();
 }
 
-void Watchdog::heartbeat(const char* activity) {
+void Watchdog::heartbeat(const char* activity, bool frameStart) {
   _activity = activity;
   _lastBeat = _options.clock();
-  if (activity == std::string_view("input and fixed updates")) ++_frame;
+  if (frameStart) ++_frame;
   ++_beats;
 }
 
@@ -101,13 +101,13 @@ WatchdogSystem& WatchdogSystem::instance() {
 }
 
 namespace {
-void beat(const char* activity) {
-  if (Watchdog* w = Watchdog::current()) w->heartbeat(activity);
+void beat(const char* activity, bool frameStart = false) {
+  if (Watchdog* w = Watchdog::current()) w->heartbeat(activity, frameStart);
 }
 }  // namespace
 
-void WatchdogSystem::beginFrame() { beat("input and fixed updates"); }
-void WatchdogSystem::physicsStep(float) { beat("physics, then frame updates and routines"); }
+void WatchdogSystem::beginFrame() { beat("input, fixed steps and frame updates", true); }
+void WatchdogSystem::physicsStep(float) { beat("frame updates and routines"); }
 void WatchdogSystem::animate(float) { beat("animation"); }
 void WatchdogSystem::tween(float) { beat("tweens and late updates"); }
 void WatchdogSystem::render() { beat("rendering"); }
