@@ -78,7 +78,7 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
   // Misses are not cached: a generator may write the file later in the run.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    reportOnce(file, log::Level::Info, "Audio: no clip " + file);
+    reportOnce(file, log::Level::Warning, "Audio: no clip " + file);
     return nullptr;
   }
   auto decoded = decodeWav(file);

@@ -119,12 +119,12 @@ bool simpleOutlineFits(const Reader& r, uint64_t at, uint64_t length, uint32_t c
   const uint64_t end = at + length;
   uint64_t p = at + 10 + 2ull * contours;
   if (p + 2 > end) return false;
-  uint32_t last = 0;
+  std::vector<uint32_t> ends(contours);
   for (uint32_t c = 0; c < contours; ++c) {
-    const uint32_t e = r.u16(at + 10 + 2ull * c);
-    if (c > 0 && e <= last) return false;
-    last = e;
+    ends[c] = r.u16(at + 10 + 2ull * c);
+    if (c > 0 && ends[c] <= ends[c - 1]) return false;
   }
+  const uint32_t last = ends.back();
   p += 2 + r.u16(p);
   const uint32_t points = last + 1;
   std::vector<uint8_t> flags(points);
@@ -142,6 +142,12 @@ bool simpleOutlineFits(const Reader& r, uint64_t at, uint64_t length, uint32_t c
       --repeat;
     }
     flags[i] = flag;
+  }
+  // stb reads one point past a contour that starts off the curve; a one-point
+  // contour off the curve (nothing to draw anyway) is where that runs off the end.
+  for (uint32_t c = 0; c < contours; ++c) {
+    const uint32_t start = c == 0 ? 0 : ends[c - 1] + 1;
+    if (start == ends[c] && !(flags[start] & 1)) return false;
   }
   uint64_t coords = 0;
   for (uint8_t fl : flags) {
