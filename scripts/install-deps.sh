@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libsdl2-mixer-dev libstb-dev
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libvorbis-dev libogg-dev fonttools
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core clang-format
   clang libclang-rt-14-dev llvm  # scripts/fuzz.sh: libFuzzer and its symbolizer
 )

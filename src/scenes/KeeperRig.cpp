@@ -19,6 +19,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "scenes/KeeperRig.h"
+#include "scenes/MatchPhysics.h"
 #include "scenes/Rigs.h"
 
 namespace scenes {
@@ -231,7 +232,7 @@ Body buildBody(GameObject* root, const KeeperRigDef& d, bool drawn, bool collide
       go->setTag("Player");
       go->transform().setLocalPosition(p.center);
       auto* c = go->addComponent<tc::CapsuleCollider>(p.size.x, p.size.y, p.axis);
-      c->setMaterial(tc::PhysicsMaterial::body());
+      c->setMaterial(matchPhysics().body);
       go->addComponent<GoalKeeperBodyPart>()->keeper = keeper;
     }
   }

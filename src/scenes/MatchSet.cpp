@@ -18,6 +18,7 @@
 #include "platform/render/Render.h"
 #include "scenes/Hud.h"
 #include "scenes/Layers.h"
+#include "scenes/MatchPhysics.h"
 #include "scenes/Rigs.h"
 
 namespace scenes {
@@ -61,7 +62,7 @@ void buildPitch(MatchSet& set) {
   set.pitch = draw(ground, tc::Mesh::plane({120, 160}, {12, 16}), grass);
   set.pitch->receiveShadows = true;
   auto* plane = ground->addComponent<tc::PlaneCollider>();
-  plane->setMaterial(tc::PhysicsMaterial::grass());
+  plane->setMaterial(matchPhysics().grass);
 
   // Pitch lines in front of the goal: 60 m wide, 40 m deep, goal line at the top edge.
   GameObject* lines = object("PitchMarkings", {0, 0.005f, -20});
@@ -76,7 +77,7 @@ void buildGoal(GoalDetermine& judge) {
     GameObject* pole = object(name, at, goal);
     pole->setTag("Obstacle");
     auto* c = pole->addComponent<tc::CylinderCollider>(kPoleRadius, length, axis);
-    c->setMaterial(tc::PhysicsMaterial::goalFrame());
+    c->setMaterial(matchPhysics().goalFrame);
     auto mesh = tc::Mesh::cylinder(kPoleRadius, length, 16);
     GameObject* visual = object("Visual", at, pole);
     if (axis == 0) visual->transform().setEulerAngles({0, 0, 90});
@@ -97,7 +98,7 @@ void buildGoal(GoalDetermine& judge) {
     n->setTag("Net");
     auto* c = n->addComponent<tc::BoxCollider>();
     c->setSize(size);
-    c->setMaterial(tc::PhysicsMaterial::net());
+    c->setMaterial(matchPhysics().net);
     auto m = std::make_shared<tc::Material>(*net);
     m->mainTextureScale = tiles;
     draw(n, tc::Mesh::box(size), m);
@@ -174,7 +175,7 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
   GameObject* frame = object("BallFrame", {0, 0, 0});
   GameObject* ball = object("Ball", {0, kBallRadius, -22}, frame);
   ball->setTag("Ball");
-  const tc::BallBody feel = tc::BallBody::football();
+  const BallBodyDef& feel = matchPhysics().ball;
   auto* body = ball->addComponent<tc::Rigidbody>();
   body->setMass(feel.mass);
   body->setDrag(feel.drag);
@@ -183,7 +184,7 @@ GameObject* buildBall(MatchSet& set, const MatchSetDef& def) {
   auto* collider = ball->addComponent<tc::SphereCollider>();
   collider->setRadius(feel.radius);
   collider->setLayer(layers::Ball);
-  collider->setMaterial(tc::PhysicsMaterial::football());
+  collider->setMaterial(matchPhysics().football);
   GameObject* visual = object("BallMesh", ball->transform().position(), ball);
   auto skin = material("Diffuse", glm::vec4(1), ("Textures/Ball/football" + std::to_string(def.ball)).c_str());
   auto* r = draw(visual, tc::Mesh::sphere(kBallRadius, 20, 14), skin);
@@ -211,6 +212,8 @@ Shoot* addShootAI(tc::GameObject& ball) {
 
 MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball)) {
   layers::configure();
+  tc::RenderSettings::shadowCenter = def.shadowCenter;
+  tc::RenderSettings::shadowSize = def.shadowSize;
   MatchSet set;
 
   GameObject* sun = object("Sun", {0, 30, -30});

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "game/core/Country.h"
 #include "platform/scene/Scene.h"
 
@@ -28,6 +30,9 @@ struct MatchSetDef {
   int ball = 0;                      // ball skin
   bool keeper = true;
   bool wall = true;  // a wall pool in the scene (shown only when a turn asks)
+  // The square the shadow map covers: the play area in front of the goal, metres.
+  glm::vec3 shadowCenter{0, 0, -12};
+  float shadowSize = 60;
 };
 
 struct MatchSet {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -230,7 +231,7 @@ void skyBand(Dresser& d, const Look& look) {
   };
   for (float y : heights)
     for (int s = 0; s <= kSides; ++s) {
-      const float a = 2 * 3.14159265f * float(s) / kSides;
+      const float a = 2 * std::numbers::pi_v<float> * float(s) / kSides;
       const glm::vec3 out(std::cos(a), 0, std::sin(a));
       m->positions.push_back(out * kRadius + glm::vec3(0, y, 0));
       m->normals.push_back(-out);

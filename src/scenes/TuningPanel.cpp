@@ -201,11 +201,11 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   const tc::Ref<GKHorizontalFlyDebug> rFly(flyDebug);
   const tc::Ref<TuningPanelView> rView(view);
 
-  // The replay's mark at the top of the screen, outside the panel.
+  // The replay's mark in the top right corner, clear of the panel in either orientation.
   auto* replayView = root->addComponent<ReplayView>();
   Image* mark = createPanel("Replay Mark", root, theme, hexColor(0x000000A6));
   mark->raycastTarget = false;
-  mark->rectTransform()->place({0.5f, 1}, {0, -24}, {200, 52});
+  mark->rectTransform()->place({1, 1}, {-24, -24}, {200, 52});
   Image* dot = createImage("Dot", &mark->gameObject(), theme.circleSprite, hexColor(0xFF3B30FF));
   dot->raycastTarget = false;
   dot->preserveAspect = true;

@@ -8,12 +8,14 @@
 // turned toward each kick's ball would overlap unevenly along it.
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "game/wall/Wall.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "scenes/MatchPhysics.h"
 #include "scenes/Rigs.h"
 #include "scenes/Scenes.h"
 
@@ -23,7 +25,7 @@ namespace {
 using tc::GameObject;
 
 constexpr int kPoolSize = 8;  // the largest wall is 6
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Submeshes, in the renderer's material order.
 enum Part { BackNumber = 0, FrontNumber, Kit, Skin, Boots, Hair, PartCount };
@@ -236,7 +238,7 @@ void addColliders(GameObject& player) {
   auto box = [&](glm::vec3 centre, glm::vec3 size) {
     auto* c = player.addComponent<tc::BoxCollider>(size);
     c->setCenter(centre);
-    c->setMaterial(tc::PhysicsMaterial::body());
+    c->setMaterial(matchPhysics().body);
   };
   box({0, 1.21f, -0.03f}, {0.5f, 0.62f, 0.3f});  // chest, shoulders and the crossed arms
   box({0, 0.45f, -0.01f}, {0.4f, 0.9f, 0.26f});  // hips and legs

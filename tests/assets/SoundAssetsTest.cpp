@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 namespace tc::test {
 namespace {
 
@@ -105,6 +108,35 @@ std::optional<Wav> readWav(const fs::path& path, std::string& error) {
   }
   error = "no data chunk";
   return std::nullopt;
+}
+
+// The loops are Ogg Vorbis: decoded whole, the way the game reads them.
+std::optional<Wav> readOgg(const fs::path& path, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  char magic[4] = {};
+  if (!file || !file.read(magic, 4)) {
+    error = "missing";
+    return std::nullopt;
+  }
+  if (std::memcmp(magic, "OggS", 4)) {
+    error = "not an Ogg file";
+    return std::nullopt;
+  }
+  Wav wav;
+  short* pcm = nullptr;
+  const int frames = stb_vorbis_decode_filename(path.c_str(), &wav.channels, &wav.rate, &pcm);
+  if (frames < 0 || !pcm) {
+    std::free(pcm);
+    error = "not Ogg Vorbis";
+    return std::nullopt;
+  }
+  wav.samples.assign(pcm, pcm + static_cast<size_t>(frames) * wav.channels);
+  std::free(pcm);
+  return wav;
+}
+
+std::optional<Wav> readClip(const fs::path& path, std::string& error) {
+  return path.extension() == ".ogg" ? readOgg(path, error) : readWav(path, error);
 }
 
 // ---- measures ------------------------------------------------------------------------------
@@ -231,9 +263,9 @@ const Clip kClips[] = {
     {"Ball_Hit_Player_Wall", "Sound/ball_hit_player_wall.wav", Kind::Effect, 0.12, 0.5, 0.01},
     {"Ball_Hit_Goal", "Sound/ball_hit_goal_signal.wav", Kind::Effect, 0.6, 1.5, 0.01},
     {"Ball_Hit_Goal_Extra", "Sound/ball_hit_goal_extra_signal.wav", Kind::Effect, 1.2, 2.5, 0.01},
-    {"BG_Crowd", "Sound/BG_crowd.wav", Kind::Loop, 8.0, 12.0, 0},
-    {"BG_Menu", "Sound/BG_Football_Menu.wav", Kind::Loop, 8.0, 16.0, 0},
-    {"BG_Menu1", "Sound/BG_Football_Fast.wav", Kind::Loop, 8.0, 16.0, 0},
+    {"BG_Crowd", "Sound/BG_crowd.ogg", Kind::Loop, 8.0, 12.0, 0},
+    {"BG_Menu", "Sound/BG_Football_Menu.ogg", Kind::Loop, 8.0, 16.0, 0},
+    {"BG_Menu1", "Sound/BG_Football_Fast.ogg", Kind::Loop, 8.0, 16.0, 0},
 };
 
 std::vector<Clip> clipsOf(std::optional<Kind> kind) {
@@ -249,7 +281,7 @@ class ClipTest : public ::testing::TestWithParam<Clip> {
  protected:
   void SetUp() override {
     std::string error;
-    _wav = readWav(assetsDir() / GetParam().path, error);
+    _wav = readClip(assetsDir() / GetParam().path, error);
     ASSERT_TRUE(_wav) << (assetsDir() / GetParam().path) << ": " << error;
   }
   const Wav& wav() const { return *_wav; }
@@ -292,6 +324,12 @@ TEST_P(EffectClipTest, StartsAtOnceAndEndsOnSilence) {
   EXPECT_LT(std::abs(x.back()), 0.002) << "last sample is not silent";
   const size_t tail = wav().rate / 100;
   EXPECT_LT(toDb(rmsOf(x, x.size() - tail)) - toDb(peak), -40.0) << "last 10 ms still loud";
+}
+
+// Loops are long: as PCM they would be most of the download. Effects stay PCM so they start at once.
+TEST_P(LoopClipTest, IsCompressedToAFractionOfItsPcmSize) {
+  const double pcmBytes = static_cast<double>(wav().samples.size()) * 2;
+  EXPECT_LT(static_cast<double>(fs::file_size(assetsDir() / GetParam().path)), 0.2 * pcmBytes);
 }
 
 TEST_P(LoopClipTest, WrapsWithoutAStep) {

@@ -4,6 +4,7 @@
 // (the side their normals point to). Each part becomes one submesh, in the
 // order the parts were started, so a renderer's material i draws part i.
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 namespace meshgen {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // One ring of a tube: a circle of `radius` about `centre`, normal to the tube's way.
 struct Ring {

@@ -17,9 +17,9 @@ const ClipDef kClips[] = {
     {"Ball_Hit_Player_Wall", "Sound/ball_hit_player_wall.wav", -1.5, makeBodyThud, nullptr},
     {"Ball_Hit_Goal", "Sound/ball_hit_goal_signal.wav", -2.0, makeGoalJingle, nullptr},
     {"Ball_Hit_Goal_Extra", "Sound/ball_hit_goal_extra_signal.wav", -2.0, makeGoalFanfare, nullptr},
-    {"BG_Crowd", "Sound/BG_crowd.wav", -6.0, nullptr, makeCrowdAmbience},
-    {"BG_Menu", "Sound/BG_Football_Menu.wav", -3.0, nullptr, makeMenuMusic},
-    {"BG_Menu1", "Sound/BG_Football_Fast.wav", -3.0, nullptr, makeFastMusic},
+    {"BG_Crowd", "Sound/BG_crowd.ogg", -6.0, nullptr, makeCrowdAmbience},
+    {"BG_Menu", "Sound/BG_Football_Menu.ogg", -3.0, nullptr, makeMenuMusic},
+    {"BG_Menu1", "Sound/BG_Football_Fast.ogg", -3.0, nullptr, makeFastMusic},
 };
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "Ogg.h"
 #include "Sounds.h"
-#include "Wav.h"
 
 namespace tc::soundgen {
 
@@ -38,7 +38,7 @@ int printReport(const std::filesystem::path& assetsDir) {
   int failures = 0;
   std::printf("%-45s %8s %9s %9s %6s\n", "path", "seconds", "peak dB", "rms dB", "join");
   for (const ClipDef& clip : clips()) {
-    auto audio = readWav(assetsDir / clip.path);
+    auto audio = readClip(assetsDir / clip.path);
     if (!audio || audio->samples.empty()) {
       std::printf("%-45s unreadable\n", clip.path);
       ++failures;

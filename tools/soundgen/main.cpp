@@ -1,6 +1,7 @@
 // soundgen: synthesises every sound clip the game loads, at build time.
 //
-//   soundgen <assets_dir>            writes each clip as 16-bit 44.1 kHz WAV under assets_dir
+//   soundgen <assets_dir>            writes each clip under assets_dir: effects as 16-bit
+//                                    44.1 kHz WAV, the loops as Ogg Vorbis
 //   soundgen --report <assets_dir>   prints length, peak, RMS and loop join of what is there
 //
 // Nothing is sampled: each clip is made by one function (Effects, Crowd, Music) from the
@@ -14,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "Ogg.h"
 #include "Report.h"
 #include "Sounds.h"
-#include "Wav.h"
 
 using namespace tc::soundgen;
 
@@ -53,7 +54,7 @@ int generate(const std::filesystem::path& dir) {
       const std::filesystem::path path = dir / all[i].path;
       std::error_code ec;
       std::filesystem::create_directories(path.parent_path(), ec);
-      if (!writeWav(path, render(all[i]))) {
+      if (!writeClip(path, render(all[i]))) {
         std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
         ++failures;
       }

@@ -2,6 +2,7 @@
 // Small vector types and signed distance functions (negative inside, same unit as the input).
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace texgen {
 
@@ -49,7 +50,7 @@ inline float sdSegment(V2 p, V2 a, V2 b) {
 // A regular star with n points and outer radius r, a point up (towards -y, image
 // space). m in [2, n] sets how deep the notches are; m = 2 gives a regular polygon.
 inline float sdStar(V2 p, float r, int n, float m) {
-  const float an = 3.14159265f / float(n), en = 3.14159265f / m;
+  const float an = std::numbers::pi_v<float> / float(n), en = std::numbers::pi_v<float> / m;
   const V2 acs{std::cos(an), std::sin(an)}, ecs{std::cos(en), std::sin(en)};
   float angle = std::atan2(p.x, -p.y);
   float bn = angle - 2 * an * std::floor(angle / (2 * an)) - an;

@@ -44,7 +44,7 @@ void CameraManager::placeCameras() {
   const glm::vec3 p = ballPosition();
   const glm::vec3 v = glm::normalize(-p);
   const float yaw = std::atan2(v.x, v.z);
-  const float yawDeg = yaw * 57.29578f;
+  const float yawDeg = glm::degrees(yaw);
   if (_cameraMain) {
     tc::Transform& t = _cameraMain->transform();
     t.setPosition(

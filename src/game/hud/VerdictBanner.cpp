@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "game/core/Pitch.h"
 #include "game/kick/GoalDetermine.h"
@@ -135,7 +136,7 @@ void VerdictBanner::update() {
   }
   // Pops in a little past full size and settles.
   const float pop = tc::ease01(tc::Ease::EaseOutCubic, _age / _popTime);
-  _banner->scale = glm::vec2(0.6f + 0.4f * pop + 0.12f * std::sin(3.14159265f * pop));
+  _banner->scale = glm::vec2(0.6f + 0.4f * pop + 0.12f * std::sin(std::numbers::pi_v<float> * pop));
   const float fade = 1 - std::clamp((_age - _popTime - _holdTime) / _fadeTime, 0.0f, 1.0f);
   for (tc::ui::Graphic* g :
        {(tc::ui::Graphic*)_plate.get(), (tc::ui::Graphic*)_title.get(), (tc::ui::Graphic*)_subtitle.get()})

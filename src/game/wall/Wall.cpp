@@ -41,7 +41,7 @@ void Wall::setWall(glm::vec3 ballPosition) {
     return;
   }
   const glm::vec3 v = glm::normalize(-ballPosition);
-  const float angle = 90.0f - std::atan2(v.z, v.x) * 57.29578f;
+  const float angle = 90.0f - glm::degrees(std::atan2(v.z, v.x));
   const int size = wallSize(angle);
   for (auto& p : _bodies) _bodiesEditor.push_back(p);
   _bodies.clear();

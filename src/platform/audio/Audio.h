@@ -1,5 +1,5 @@
 #pragma once
-// Sound: clips loaded from WAV resources, sources that play them, the listener's
+// Sound: clips loaded from Ogg Vorbis or WAV resources, sources that play them, the listener's
 // master volume and pause, and the system that runs every source on real time.
 //
 // Each source keeps its own state (playing, position in its clip) and the
@@ -26,9 +26,12 @@ class AudioBackend;
 // Shared by every source that plays it; immutable once made.
 class AudioClip {
  public:
-  // "Sound/whistle" reads <assets root>/Sound/whistle.wav (any WAV encoding SDL
-  // reads, converted to 16 bits). Cached per file. Null when the path is empty,
-  // the file is missing or unreadable; each failing file is logged once. Never throws.
+  // "Sound/whistle" reads <assets root>/Sound/whistle.ogg (Ogg Vorbis) when there
+  // is one, else Sound/whistle.wav (any WAV encoding SDL reads, converted to 16 bits).
+  // Cached per file. Null when the path is empty, the file is missing or
+  // unreadable; each failing file is logged once. Never throws. An Ogg file is
+  // checked and measured at once and decoded on a worker thread: its length is
+  // known straight away, its samples when first asked for.
   static std::shared_ptr<AudioClip> load(std::string_view resourcePath);
   // A clip from interleaved samples (generated sounds, tests). Null unless
   // sampleRate > 0, channels is 1..8 and the samples fill whole frames.
@@ -36,6 +39,7 @@ class AudioClip {
                                            int channels);
   // Forgets cached clips and which failures were logged (tests, asset reloads).
   static void clearCache();
+  ~AudioClip();
 
   // Last part of the resource path ("whistle"), or the name given to create().
   const std::string& name() const { return _name; }
@@ -43,14 +47,18 @@ class AudioClip {
   double lengthSeconds() const { return _sampleRate > 0 ? double(frames()) / _sampleRate : 0.0; }
   int sampleRate() const { return _sampleRate; }  // frames per second
   int channels() const { return _channels; }
-  size_t frames() const { return _channels > 0 ? _samples.size() / size_t(_channels) : 0; }
-  const std::vector<int16_t>& samples() const { return _samples; }  // interleaved
+  size_t frames() const { return _frames; }
+  // Interleaved; waits for a clip still being decoded (main thread only).
+  const std::vector<int16_t>& samples() const;
 
  private:
+  struct Decoding;
   AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels);
 
   std::string _name;
-  std::vector<int16_t> _samples;
+  mutable std::vector<int16_t> _samples;
+  mutable std::unique_ptr<Decoding> _decoding;  // until the worker's samples are taken
+  size_t _frames = 0;
   int _sampleRate = 0;
   int _channels = 0;
 };

@@ -1,9 +1,16 @@
 #include <SDL2/SDL.h>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "platform/assets/Assets.h"
 #include "platform/audio/Audio.h"
@@ -58,10 +65,58 @@ std::optional<Decoded> decodeWav(const std::string& file) {
   return d;
 }
 
+// Ogg Vorbis (the long loops) through stb_vorbis, 16-bit interleaved.
+struct OggInfo {
+  int rate = 0, channels = 0;
+  size_t frames = 0;
+};
+
+std::optional<OggInfo> measureOgg(const std::string& file) {
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &error, nullptr);
+  if (!v) return std::nullopt;
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  OggInfo o{int(info.sample_rate), info.channels, stb_vorbis_stream_length_in_samples(v)};
+  stb_vorbis_close(v);
+  if (o.rate <= 0 || o.channels < 1 || o.channels > 8 || o.frames == 0) return std::nullopt;
+  return o;
+}
+
+// Exactly `frames` long whatever the stream holds, so the length told before the
+// decode stays true; a stream that breaks off midway reads as silence from there.
+std::vector<int16_t> decodeOgg(const std::string& file, const OggInfo& info) {
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  const int decoded = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &pcm);
+  std::vector<int16_t> samples(info.frames * size_t(info.channels), 0);
+  if (decoded > 0 && pcm && channels == info.channels)
+    std::copy_n(pcm, std::min(samples.size(), size_t(decoded) * size_t(channels)), samples.begin());
+  std::free(pcm);
+  return samples;
+}
+
 }  // namespace
 
+struct AudioClip::Decoding {
+  std::future<std::vector<int16_t>> samples;
+};
+
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels)
-    : _name(std::move(name)), _samples(std::move(samples)), _sampleRate(sampleRate), _channels(channels) {}
+    : _name(std::move(name)),
+      _samples(std::move(samples)),
+      _frames(channels > 0 ? _samples.size() / size_t(channels) : 0),
+      _sampleRate(sampleRate),
+      _channels(channels) {}
+
+AudioClip::~AudioClip() = default;  // a decode still running is waited for
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (_decoding) {
+    _samples = _decoding->samples.get();
+    _decoding.reset();
+  }
+  return _samples;
+}
 
 std::shared_ptr<AudioClip> AudioClip::create(std::string name, std::vector<int16_t> samples, int sampleRate,
                                              int channels) {
@@ -71,15 +126,38 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string name, std::vector<int16
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
   if (resourcePath.empty()) return nullptr;
-  const std::string file = assets::file(resourcePath, ".wav");
   ClipCache& c = cache();
+  // Loops ship as Ogg Vorbis, effects as WAV; the resource path names neither.
+  std::string file = assets::file(resourcePath, ".ogg");
+  if (auto it = c.clips.find(file); it != c.clips.end()) return it->second;
+  std::error_code ec;
+  const bool ogg = std::filesystem::is_regular_file(file, ec);
+  if (!ogg) file = assets::file(resourcePath, ".wav");
   if (auto it = c.clips.find(file); it != c.clips.end()) return it->second;
 
   // Misses are not cached: a generator may write the file later in the run.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  if (!ogg && !std::filesystem::is_regular_file(file, ec)) {
     reportOnce(file, log::Level::Warning, "Audio: no clip " + file);
     return nullptr;
+  }
+  if (ogg) {
+    const auto info = measureOgg(file);
+    if (!info) {
+      reportOnce(file, log::Level::Warning, "Audio: cannot read " + file + ": not Ogg Vorbis");
+      return nullptr;
+    }
+    // Seconds of music take tens of milliseconds to decode: not on the way to the first frame.
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(lastPart(resourcePath), {}, info->rate, info->channels));
+    clip->_frames = info->frames;
+    clip->_decoding = std::make_unique<Decoding>();
+    auto decode = [file, i = *info] { return decodeOgg(file, i); };
+    try {
+      clip->_decoding->samples = std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {  // no threads here: decoded when first played
+      clip->_decoding->samples = std::async(std::launch::deferred, decode);
+    }
+    c.clips.emplace(file, clip);
+    return clip;
   }
   auto decoded = decodeWav(file);
   if (!decoded) {

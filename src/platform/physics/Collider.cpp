@@ -9,20 +9,6 @@ namespace tc {
 
 using detail::PhysicsWorld;
 
-// ---- materials ----------------------------------------------------------------
-// Restitution and friction multiply when two surfaces meet, so each preset is
-// one surface's share: football on grass bounces with 0.85 x 0.75 = 0.64 (a 2 m
-// drop comes back to about 0.8 m) and slides with friction 0.5 x 1.0 = 0.5.
-// Grass holds the rolling resistance: its 0.025 m lever against the ball's
-// friction slows a ball rolling at 5 m/s to rest in about 13 m (six seconds, with
-// the football's air drag).
-
-PhysicsMaterial PhysicsMaterial::football() { return {0.85f, 0.5f, 0.0f, 0.0f}; }
-PhysicsMaterial PhysicsMaterial::grass() { return {0.75f, 1.0f, 0.025f, 0.01f}; }
-PhysicsMaterial PhysicsMaterial::goalFrame() { return {0.8f, 0.5f, 0.0f, 0.0f}; }
-PhysicsMaterial PhysicsMaterial::net() { return {0.1f, 1.0f, 0.2f, 0.05f}; }
-PhysicsMaterial PhysicsMaterial::body() { return {0.4f, 0.8f, 0.0f, 0.0f}; }
-
 // ---- shape sizes at a scale ------------------------------------------------------
 
 namespace {

@@ -60,22 +60,6 @@ struct PhysicsMaterial {
   float friction = 0.5f;
   float rollingFriction = 0.0f;
   float spinningFriction = 0.0f;
-
-  static PhysicsMaterial football();   // the ball itself
-  static PhysicsMaterial grass();      // pitch turf
-  static PhysicsMaterial goalFrame();  // posts and bar
-  static PhysicsMaterial net();        // soaks the ball up
-  static PhysicsMaterial body();       // keeper and wall players
-};
-
-// A ball's size, weight and air drag, for its SphereCollider and Rigidbody.
-struct BallBody {
-  float radius = 0.16f;      // metres
-  float mass = 0.43f;        // kilograms
-  float drag = 0.1f;         // per second: air slows a 25 m/s kick by about 2.5 m/s a second
-  float angularDrag = 0.2f;  // per second: spin fades by a fifth a second
-
-  static BallBody football() { return {}; }
 };
 
 // Transient: the pointers hold for the callback only (the objects may be

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <tuple>
 
@@ -9,7 +10,7 @@
 
 namespace tc {
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Adds a rectangle facing n; v is its up as seen from the front.
 void addQuad(Mesh& m, glm::vec3 c, glm::vec3 n, glm::vec3 v, float halfU, float halfV) {

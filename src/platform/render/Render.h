@@ -395,8 +395,8 @@ struct RenderDefaults {
   glm::vec3 skyTopColor{0.26f, 0.48f, 0.82f};
   glm::vec3 skyHorizonColor{0.72f, 0.84f, 0.95f};
   glm::vec3 skyBottomColor{0.45f, 0.5f, 0.52f};
-  glm::vec3 shadowCenter{0, 0, -12};  // metres: the play area in front of the goal
-  float shadowSize = 60;              // metres a side of the square the shadow map covers
+  glm::vec3 shadowCenter{0};  // metres: the middle of what the shadow map covers (a scene sets it)
+  float shadowSize = 60;      // metres a side of the square the shadow map covers
 };
 
 struct RenderSettings {

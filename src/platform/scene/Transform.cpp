@@ -8,7 +8,6 @@
 
 namespace tc {
 namespace {
-constexpr float kDeg = 57.29578f;
 
 float wrapDegrees(float d) {
   d = std::fmod(d, 360.0f);
@@ -28,7 +27,7 @@ Bounds Bounds::transformed(const glm::mat4& m) const {
 }
 
 glm::quat eulerToQuat(const glm::vec3& deg) {
-  const glm::vec3 r = deg / kDeg;
+  const glm::vec3 r = glm::radians(deg);
   const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
   const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
   const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
@@ -47,7 +46,7 @@ glm::vec3 quatToEuler(const glm::quat& q) {
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0;
   }
-  return {wrapDegrees(x * kDeg), wrapDegrees(y * kDeg), wrapDegrees(z * kDeg)};
+  return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
 void Transform::markDirty() {

@@ -53,6 +53,31 @@ TEST_F(ClipTest, LoadsWavsOfEachEncodingAsSixteenBitPcm) {
   }
 }
 
+// The loops ship as Ogg Vorbis: an .ogg beside a .wav of the same resource wins.
+TEST_F(ClipTest, OggVorbisIsReadBeforeAWavOfTheSameName) {
+  const std::filesystem::path loop = std::filesystem::path(TC_BUILD_DIR) / "assets/Sound/BG_crowd.ogg";
+  if (!std::filesystem::exists(loop)) GTEST_SKIP() << "no generated loop at " << loop;
+  TempAssets dir;
+  writeWav(dir.wav("Sound/bed"), WavEncoding::S16, 8000, 1, ramp(800));
+  std::filesystem::copy_file(loop, dir.wav("Sound/bed").replace_extension(".ogg"));
+  auto clip = AudioClip::load("Sound/bed");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "bed");
+  EXPECT_EQ(clip->sampleRate(), 44100);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_NEAR(clip->lengthSeconds(), 10.0, 1e-9);
+  int peak = 0;
+  for (int16_t v : clip->samples()) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 3000) << "decoded to silence";
+  EXPECT_EQ(AudioClip::load("Sound/bed"), clip);
+
+  writeBytes(dir.wav("Sound/broken").replace_extension(".ogg"), "OggS and then nothing a decoder reads");
+  log::Capture capture;
+  EXPECT_EQ(AudioClip::load("Sound/broken"), nullptr);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0].level, log::Level::Warning);
+}
+
 TEST_F(ClipTest, LoadsAreCachedPerFile) {
   TempAssets dir;
   writeWav(dir.wav("Sound/a"), WavEncoding::S16, 8000, 1, ramp(800));

@@ -14,6 +14,12 @@ constexpr float kStep = 0.008f;       // seconds per physics step
 constexpr float kBallRadius = 0.16f;  // metres
 constexpr float kBallMass = 0.43f;    // kilograms
 constexpr float kPostRadius = 0.06f;  // metres
+// Surfaces of the kind a match uses (the game's own live in src/scenes).
+constexpr PhysicsMaterial kBallSurface{0.85f, 0.5f, 0.0f, 0.0f};
+constexpr PhysicsMaterial kTurf{0.75f, 1.0f, 0.025f, 0.01f};
+constexpr PhysicsMaterial kFrame{0.8f, 0.5f, 0.0f, 0.0f};
+constexpr PhysicsMaterial kBody{0.4f, 0.8f, 0.0f, 0.0f};
+constexpr float kBallDrag = 0.1f;  // per second
 
 // Keeps every collision it hears of.
 class CollisionLog : public Component {
@@ -56,7 +62,7 @@ class PhysicsTest : public ::testing::Test {
     go->setTag("Ball");
     go->transform().setPosition(at);
     auto* col = go->addComponent<SphereCollider>(kBallRadius);
-    col->setMaterial(PhysicsMaterial::football());
+    col->setMaterial(kBallSurface);
     auto* rb = go->addComponent<Rigidbody>();
     rb->setMass(kBallMass);
     rb->setDrag(drag);
@@ -64,7 +70,7 @@ class PhysicsTest : public ::testing::Test {
     return rb;
   }
 
-  GameObject* ground(const PhysicsMaterial& m = PhysicsMaterial::grass()) {
+  GameObject* ground(const PhysicsMaterial& m = kTurf) {
     GameObject* go = GameObject::create("Ground");
     go->setTag("Ground");
     go->addComponent<PlaneCollider>()->setMaterial(m);

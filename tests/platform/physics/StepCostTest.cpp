@@ -31,7 +31,7 @@ TEST_F(PhysicsTest, DISABLED_StepCostOfAFreeKickScene) {
     GameObject* p = GameObject::create("Pole");
     p->setTag("Obstacle");
     p->transform().setPosition(at);
-    p->addComponent<CylinderCollider>(kPostRadius, length, axis)->setMaterial(PhysicsMaterial::goalFrame());
+    p->addComponent<CylinderCollider>(kPostRadius, length, axis)->setMaterial(kFrame);
   };
   pole({-postX, 1.25f, 0}, 1, 2.56f);
   pole({postX, 1.25f, 0}, 1, 2.56f);
@@ -51,16 +51,16 @@ TEST_F(PhysicsTest, DISABLED_StepCostOfAFreeKickScene) {
     s->home = {-1.0f + 0.1f * i, 0.2f + 0.08f * i, -0.5f};
     s->phase = 0.3f * i;
     bone->transform().setPosition(s->home);
-    bone->addComponent<CapsuleCollider>(0.08f, 0.4f, 1)->setMaterial(PhysicsMaterial::body());
+    bone->addComponent<CapsuleCollider>(0.08f, 0.4f, 1)->setMaterial(kBody);
   }
   // The wall: 8 players standing still.
   for (int i = 0; i < 8; ++i) {
     GameObject* p = box({-1.75f + 0.5f * i, 0.925f, -9.15f}, glm::vec3(1), "Wall");
     destroy(p->getComponent<BoxCollider>());
-    p->addComponent<CapsuleCollider>(0.22f, 1.85f, 1)->setMaterial(PhysicsMaterial::body());
+    p->addComponent<CapsuleCollider>(0.22f, 1.85f, 1)->setMaterial(kBody);
   }
   Rigidbody* rb = ball({0, kBallRadius, -20});
-  rb->setDrag(BallBody::football().drag);
+  rb->setDrag(kBallDrag);
   steps(1);
 
   // Clocks on either side of the physics system time its step inside real frames.

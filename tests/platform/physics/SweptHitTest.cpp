@@ -66,7 +66,7 @@ TEST_P(SweptHitTest, TheBallHitsOnceOnEachSideAndMovesOn) {
       col = go->addComponent<BoxCollider>(glm::vec3(kBoxEdge));
       break;
   }
-  col->setMaterial(PhysicsMaterial::body());
+  col->setMaterial(kBody);
   if (motion == Motion::Retreating) go->addComponent<Rigidbody>()->setKinematic(true);
   auto* targetLog = go->addComponent<CollisionLog>();
   if (motion == Motion::Parked) {
@@ -118,7 +118,7 @@ TEST_P(SweptHitTest, TheBallHitsOnceOnEachSideAndMovesOn) {
   if (offset == 0) {
     // Straight back with the full impact speed times the combined restitution:
     // nothing lost to the gap the ball stopped short by.
-    const float e = PhysicsMaterial::football().restitution * PhysicsMaterial::body().restitution;
+    const float e = kBallSurface.restitution * kBody.restitution;
     EXPECT_NEAR(v.z, targetVz - e * (speed - targetVz), 0.1f);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(PhysicsTest, WhatHappensBetweenTheStopAndTheBounceIsHonoured) {
     head->setTag("Player");
     head->transform().setPosition({0, 1, 0});
     auto* col = head->addComponent<SphereCollider>(kHeadRadius);
-    col->setMaterial(PhysicsMaterial::body());
+    col->setMaterial(kBody);
     Rigidbody* rb = ball({0, 1, -6});
     rb->setUseGravity(false);
     rb->setVelocity({0, 0, 30});
@@ -197,7 +197,7 @@ TEST_F(PhysicsTest, ASweptBallBouncesOffOneSphereOfACompoundBody) {
     left->setCenter({-0.3f, 0, 0});
     auto* right = fists->addComponent<SphereCollider>(kHeadRadius);
     right->setCenter({0.3f, 0, 0});
-    for (auto* c : {left, right}) c->setMaterial(PhysicsMaterial::body());
+    for (auto* c : {left, right}) c->setMaterial(kBody);
     fists->addComponent<Rigidbody>()->setKinematic(true);
     auto* fistsLog = fists->addComponent<CollisionLog>();
     Rigidbody* rb = ball({0.3f, 1, -6});

@@ -47,7 +47,7 @@ TEST_P(TunnellingTest, AFastBallNeverPassesThroughAThinPost) {
       post->addComponent<BoxCollider>(glm::vec3(2 * kPostRadius, 2.44f, 2 * kPostRadius));
       break;
   }
-  post->getComponent<Collider>()->setMaterial(PhysicsMaterial::goalFrame());
+  post->getComponent<Collider>()->setMaterial(kFrame);
   Rigidbody* rb = ball({s.offset, 1.0f, -6.0f});
   rb->setUseGravity(false);
   rb->setVelocity({0, 0, s.speed});
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, TunnellingTest,
 TEST_F(PhysicsTest, AFastBallStopsAtAThinBoardAndRebounds) {
   // A net board 2 cm thick, struck square at 35 m/s.
   GameObject* net = box({0, 1, 2}, {4, 2, 0.02f}, "Net");
-  net->getComponent<BoxCollider>()->setMaterial(PhysicsMaterial::goalFrame());
+  net->getComponent<BoxCollider>()->setMaterial(kFrame);
   Rigidbody* rb = ball({0, 1, -5});
   rb->setUseGravity(false);
   rb->setVelocity({0, 0, 35});

@@ -14,9 +14,13 @@ namespace {
 
 using detail::FontAtlas;
 
-std::vector<unsigned char> shippedFont() {
-  std::ifstream in(TC_BUILD_DIR "/assets/DejaVuSans.ttf", std::ios::binary);
+std::vector<unsigned char> readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<unsigned char> shippedFont(const std::string& name = "DejaVuSans") {
+  return readAll(TC_BUILD_DIR "/assets/" + name + ".ttf");
 }
 
 uint32_t be32(const std::vector<unsigned char>& b, size_t at) {
@@ -45,9 +49,39 @@ TEST(FontTest, TheShippedFontBakesItsGlyphs) {
   EXPECT_LT(atlas->kern('A', 'V'), 0.0f);  // kerning still comes through
 }
 
+// The shipped fonts are cut down to the glyphs the game bakes: each of those the
+// whole font has is still there, as wide, kerned the same.
+TEST(FontTest, TheCutFontsKeepEveryGlyphTheGameBakes) {
+  for (const std::string name : {"DejaVuSans", "DejaVuSans-Bold"}) {
+    SCOPED_TRACE(name);
+    const std::vector<unsigned char> whole = readAll("/usr/share/fonts/truetype/dejavu/" + name + ".ttf");
+    if (whole.empty()) GTEST_SKIP() << "no system copy of " << name;
+    const std::vector<unsigned char> cut = shippedFont(name);
+    EXPECT_LT(cut.size(), whole.size() / 10);
+    std::string why;
+    auto full = FontAtlas::bake(FontAtlas::readFont(whole, why), 24);
+    auto shipped = FontAtlas::bake(FontAtlas::readFont(cut, why), 24);
+    ASSERT_TRUE(full && shipped) << why;
+    int baked = 0;
+    for (uint32_t cp = 0; cp < 0x3000; ++cp) {
+      const detail::Glyph* g = full->glyph(cp);
+      if (!g) continue;
+      ++baked;
+      const detail::Glyph* s = shipped->glyph(cp);
+      ASSERT_TRUE(s) << "U+" << std::hex << cp << " is missing";
+      EXPECT_FLOAT_EQ(s->advance, g->advance) << "U+" << std::hex << cp;
+      EXPECT_FLOAT_EQ(s->x1 - s->x0, g->x1 - g->x0) << "U+" << std::hex << cp;
+    }
+    EXPECT_GT(baked, 200);
+    for (const char* pair : {"AV", "To", "LT", "Yo", "av"})
+      EXPECT_FLOAT_EQ(shipped->kern(uint8_t(pair[0]), uint8_t(pair[1])), full->kern(uint8_t(pair[0]), uint8_t(pair[1])))
+          << pair;
+  }
+}
+
 TEST(FontTest, DamagedFilesAreRefusedWithAReason) {
   const std::vector<unsigned char> good = shippedFont();
-  ASSERT_GT(good.size(), 100000u);
+  ASSERT_GT(good.size(), 10000u);
   auto damaged = [&](size_t at, std::vector<unsigned char> with) {
     std::vector<unsigned char> b = good;
     std::copy(with.begin(), with.end(), b.begin() + long(at));

@@ -1,32 +1,60 @@
+// The ball and the surfaces of a match, as the game defines them, in a bare
+// physics world: bounces, rolls and rebounds a player would recognise.
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "game/core/Pitch.h"
+#include "scenes/MatchPhysics.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace tc::test {
 namespace {
 
-// A football as the game makes one: the presets for its body and surface.
+using scenes::matchPhysics;
+
 class MaterialTest : public PhysicsTest {
  protected:
+  // A football as the game makes one: its body and its surface.
   Rigidbody* football(const glm::vec3& at) {
-    const BallBody feel = BallBody::football();
+    const scenes::BallBodyDef& feel = matchPhysics().ball;
     Rigidbody* rb = ball(at, feel.drag);
     rb->setAngularDrag(feel.angularDrag);
     rb->setMass(feel.mass);
+    rb->gameObject().getComponent<SphereCollider>()->setMaterial(matchPhysics().football);
     return rb;
   }
+  GameObject* turf() { return ground(matchPhysics().grass); }
 };
 
-TEST_F(MaterialTest, BallPresetIsAFootball) {
-  const BallBody b = BallBody::football();
-  EXPECT_FLOAT_EQ(b.radius, kBallRadius);
+TEST_F(MaterialTest, TheBallIsAFootballAndTheDefinitionIsValid) {
+  const scenes::BallBodyDef& b = matchPhysics().ball;
+  EXPECT_FLOAT_EQ(b.radius, pitch::kBallRadius);
+  EXPECT_FLOAT_EQ(b.radius, kBallRadius);  // the fixture's ball is the same size
   EXPECT_FLOAT_EQ(b.mass, kBallMass);
   EXPECT_GT(b.drag, 0.0f);
   EXPECT_LT(b.drag, 0.5f);  // a light touch: the kick controller tunes its own flight
+  EXPECT_EQ(scenes::validate(matchPhysics()), "");
+}
+
+TEST_F(MaterialTest, ValidationNamesTheFirstUnphysicalValue) {
+  struct Case {
+    void (*spoil)(scenes::MatchPhysicsDef&);
+    const char* why;
+  };
+  const Case cases[] = {
+      {[](scenes::MatchPhysicsDef& d) { d.ball.mass = 0; }, "the ball needs a radius and a mass above 0"},
+      {[](scenes::MatchPhysicsDef& d) { d.ball.drag = -1; }, "the ball's drags must not be negative"},
+      {[](scenes::MatchPhysicsDef& d) { d.net.restitution = 1.5f; }, "net: restitution outside 0..1"},
+      {[](scenes::MatchPhysicsDef& d) { d.grass.rollingFriction = -0.1f; }, "grass: a friction below 0"},
+  };
+  for (const Case& c : cases) {
+    scenes::MatchPhysicsDef d = scenes::defaultMatchPhysicsDef();
+    c.spoil(d);
+    EXPECT_EQ(scenes::validate(d), c.why);
+  }
 }
 
 TEST_F(MaterialTest, ADropFromTwoMetresBouncesBackToAboutEightyCentimetres) {
-  ground();
+  turf();
   Rigidbody* rb = football({0, 2.0f + kBallRadius, 0});
   bool fell = false;
   float apex = 0;
@@ -45,7 +73,7 @@ TEST_F(MaterialTest, ADropFromTwoMetresBouncesBackToAboutEightyCentimetres) {
 }
 
 TEST_F(MaterialTest, ABallRollingAtFiveMetresASecondStopsWithinTenToTwentyFiveMetres) {
-  ground();
+  turf();
   Rigidbody* rb = football({0, kBallRadius, 0});
   steps(5);
   rb->setVelocity({5, 0, 0});
@@ -61,7 +89,7 @@ TEST_F(MaterialTest, ABallRollingAtFiveMetresASecondStopsWithinTenToTwentyFiveMe
 }
 
 TEST_F(MaterialTest, AHorizontalKickFliesLandsAndRunsOn) {
-  GameObject* g = ground();
+  GameObject* g = turf();
   auto* groundLog = g->addComponent<CollisionLog>();
   Rigidbody* rb = football({0, 1.0f, 0});
   rb->setVelocity({0, 0, 25});
@@ -88,15 +116,15 @@ TEST_F(MaterialTest, PostsReboundAndNetsSoakUp) {
     float minBack, maxBack;  // rebound speed as a fraction of 20 m/s
   };
   const Case cases[] = {
-      {"goal frame", PhysicsMaterial::goalFrame(), 0.6f, 0.75f},
-      {"net", PhysicsMaterial::net(), 0.0f, 0.15f},
-      {"player", PhysicsMaterial::body(), 0.25f, 0.45f},
+      {"goal frame", matchPhysics().goalFrame, 0.6f, 0.75f},
+      {"net", matchPhysics().net, 0.0f, 0.15f},
+      {"player", matchPhysics().body, 0.25f, 0.45f},
   };
   for (const Case& c : cases) {
     GameObject* wall = box({0, 1, 3}, {4, 4, 0.2f}, "Wall");
     wall->getComponent<BoxCollider>()->setMaterial(c.surface);
     Rigidbody* rb = ball({0, 1, 0});
-    rb->gameObject().getComponent<SphereCollider>()->setMaterial(PhysicsMaterial::football());
+    rb->gameObject().getComponent<SphereCollider>()->setMaterial(matchPhysics().football);
     rb->setUseGravity(false);
     rb->setVelocity({0, 0, 20});
     steps(60);
