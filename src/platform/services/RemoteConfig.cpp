@@ -58,8 +58,8 @@ std::optional<double> retryAfter(const std::string& value, double now) {
 
 }  // namespace
 
-// Nesting is refused before parsing.
 std::optional<std::map<std::string, std::string>> parseConfigDocument(const std::string& body) {
+  // Nesting is refused before parsing: a flat object has one brace and no bracket.
   if (std::count(body.begin(), body.end(), '{') != 1 || body.find('[') != std::string::npos) return std::nullopt;
   const auto doc = nlohmann::json::parse(body, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || doc.size() > 512) return std::nullopt;
