@@ -281,6 +281,9 @@ MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::G
   cameras->_cameraMain = set.mainCamera;
   cameras->_cameraBack = set.backCamera;
   cameras->_camerasMain = {cam, back};
+  // Above the keeper's head on the line to the ball, below the bar: the player in
+  // goal sees the kicker's ball over the keeper's shoulders before the kick.
+  cameras->yBackCamera = 3.4f;
   cameras->gameObject().addComponent<KickFraming>();
   auto* switcher = cameras->gameObject().addComponent<SwitchCamera>();
   switcher->_cameraFront = set.mainCamera;

@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "game/camera/CameraManager.h"
 #include "game/core/Country.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/ShootAI.h"
@@ -42,6 +43,9 @@ void buildPractice(const PracticeDef& o) {
   // automatic reset's new-turn cancel must not take the pending kick with it.
   if (o.aiKicks) tc::GameObject::create("DemoShootAI")->addComponent<DemoShootAI>();
   if (o.playerKeeps) {
+    // In goal from the first picture: the driver takes sides only after the first frame.
+    for (tc::GameObject* go : tc::Engine::get().objects())
+      if (auto* switcher = go->getComponent<SwitchCamera>()) switcher->setIsFront(false);
     tc::GameObject* keeperDriver = tc::GameObject::create("DemoGoalKeeper");
     keeperDriver->addComponent<DemoGoalKeeper>();
     keeperDriver->addComponent<DemoGoalKeeperTouch>();

@@ -40,6 +40,21 @@ constexpr float kContentTop = 128, kContentBottom = 128;
 
 // Opens and closes the panel, switches its pages, and shows the values the
 // panels missed because they started after the kick controller.
+// The keeper's step buttons act while held, a step every frame, as fast as a
+// finger held on the screen steps the keeper.
+class HeldSteps : public tc::Component {
+ public:
+  tc::Ref<Button> left, right;
+  tc::Ref<GKHorizontalFlyDebug> fly;
+
+ protected:
+  void update() override {
+    if (!fly) return;
+    if (left && left->isPressed()) fly->OnClick_GKMoveLeft();
+    if (right && right->isPressed()) fly->OnClick_GKMoveRight();
+  }
+};
+
 class TuningPanelView : public tc::Component {
  public:
   tc::Ref<tc::GameObject> panel;
@@ -201,11 +216,11 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   const tc::Ref<GKHorizontalFlyDebug> rFly(flyDebug);
   const tc::Ref<TuningPanelView> rView(view);
 
-  // The replay's mark at the top of the screen, outside the panel.
+  // The replay's mark in the top right corner, clear of the panel in either orientation.
   auto* replayView = root->addComponent<ReplayView>();
   Image* mark = createPanel("Replay Mark", root, theme, hexColor(0x000000A6));
   mark->raycastTarget = false;
-  mark->rectTransform()->place({0.5f, 1}, {0, -24}, {200, 52});
+  mark->rectTransform()->place({1, 1}, {-24, -24}, {200, 52});
   Image* dot = createImage("Dot", &mark->gameObject(), theme.circleSprite, hexColor(0xFF3B30FF));
   dot->raycastTarget = false;
   dot->preserveAspect = true;
@@ -445,12 +460,10 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   left->getComponent<RectTransform>()->place({1, 0}, {-132, 28}, {88, 88});
   Button* right = ui.roundButton(root, "Keeper Right", "\xE2\x96\xB6", hexColor(0x1B2433D9), 34);
   right->getComponent<RectTransform>()->place({1, 0}, {-28, 28}, {88, 88});
-  left->onClick.addListener([rFly] {
-    if (rFly) rFly->OnClick_GKMoveLeft();
-  });
-  right->onClick.addListener([rFly] {
-    if (rFly) rFly->OnClick_GKMoveRight();
-  });
+  auto* steps = root->addComponent<HeldSteps>();
+  steps->left = left;
+  steps->right = right;
+  steps->fly = rFly;
   left->gameObject().setActive(false);
   right->gameObject().setActive(false);
   flyDebug->_buttonGKLeft = left;

@@ -180,5 +180,17 @@ TEST_F(HudTest, ThePracticeTallyCountsJudgedShotsAndTheRunOfGoals) {
   EXPECT_EQ(tally->_text->text, "GOALS 2 / 3    STREAK 0 (BEST 2)");
 }
 
+TEST_F(HudTest, InGoalTheTallyCountsTheSaves) {
+  PracticeDef def;
+  def.playerKeeps = true;
+  load("Practice", def);
+  auto* tally = find<PracticeTally>();
+  ASSERT_TRUE(untilVerdict(8));
+  const bool saved = !verdicts.back().isGoal;
+  EXPECT_EQ(tally->shots(), 1);
+  EXPECT_EQ(tally->goals(), saved ? 1 : 0);
+  EXPECT_EQ(tally->_text->text.rfind("SAVES ", 0), 0u) << tally->_text->text;
+}
+
 }  // namespace
 }  // namespace scenes::test

@@ -209,16 +209,21 @@ class Watcher : public tc::Component {
     glm::vec3 ball, keeper;
     bool keeperLogic;
     uint64_t steps;  // physics steps so far
+    glm::vec3 camera;
+    float fieldOfView;
   };
   std::vector<Frame> kick, replayed;
   bool whole = false;  // the kick's frames on to the replay, not only while the ball is recorded
 
  protected:
   void lateUpdate() override {
-    const Frame f{Shoot::share->transform().position(), GoalKeeper::share->transform().position(),
+    const Frame f{Shoot::share->transform().position(),
+                  GoalKeeper::share->transform().position(),
                   GoalKeeper::share->enabled() || GoalKeeperHorizontalFly::share->enabled() ||
                       GoalKeeperRootMotion::share->_shouldMove,
-                  tc::PhysicsSystem::instance().stepCount()};
+                  tc::PhysicsSystem::instance().stepCount(),
+                  tc::Camera::main()->transform().position(),
+                  tc::Camera::main()->fieldOfView};
     if (RecordDebug::share->isReplaying()) {
       // From the playback's first frame to the end of the replay.
       if (!replayed.empty() || ShootRecord::share->shouldReplay) replayed.push_back(f);
@@ -228,7 +233,7 @@ class Watcher : public tc::Component {
   }
 };
 
-TEST_F(ReplayTest, BallAndKeeperMoveAsTheyDidFrameByFrameWithTheKeepersLogicOff) {
+TEST_F(ReplayTest, BallKeeperAndCameraMoveAsTheyDidFrameByFrameWithTheKeepersLogicOff) {
   open(12);
   auto* watch = tc::GameObject::create("Watcher")->addComponent<Watcher>();
   kickToVerdict({560, 450}, 2, -22);
@@ -241,6 +246,9 @@ TEST_F(ReplayTest, BallAndKeeperMoveAsTheyDidFrameByFrameWithTheKeepersLogicOff)
     // The ball's node sits in its turned frame: its world position reads back to a few ulps.
     EXPECT_LT(glm::length(watch->replayed[i].ball - watch->kick[i].ball), 1e-5f);
     EXPECT_EQ(watch->replayed[i].keeper, watch->kick[i].keeper);
+    // The camera flies and frames the goal as it did.
+    EXPECT_LT(glm::length(watch->replayed[i].camera - watch->kick[i].camera), 1e-3f);
+    EXPECT_NEAR(watch->replayed[i].fieldOfView, watch->kick[i].fieldOfView, 1e-3f);
     EXPECT_TRUE(watch->kick[i].keeperLogic);
     EXPECT_FALSE(watch->replayed[i].keeperLogic);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Practice keeps no score, so a running tally tells the player how it goes: goals
-// out of the shots judged, and the run of goals in a row. Only judged shots count;
-// a shot abandoned by a new turn has no verdict and is not a shot here.
+// out of the shots judged, and the run of goals in a row; in goal, the saves out
+// of the computer's shots instead. Only judged shots count; a shot abandoned by a
+// new turn has no verdict and is not a shot here.
 #include "game/core/Area.h"
 #include "platform/scene/Scene.h"
 
@@ -13,7 +14,7 @@ class PracticeTally : public tc::Component {
  public:
   tc::Ref<tc::ui::Text> _text;  // scene value
 
-  int goals() const { return _goals; }
+  int goals() const { return _goals; }  // in goal: the saves
   int shots() const { return _shots; }
   int streak() const { return _streak; }
   int bestStreak() const { return _best; }
@@ -27,4 +28,5 @@ class PracticeTally : public tc::Component {
  private:
   void show();
   int _goals = 0, _shots = 0, _streak = 0, _best = 0;
+  bool _inGoal = false;  // the counts are the player's saves
 };

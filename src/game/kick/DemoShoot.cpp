@@ -17,6 +17,13 @@ tc::Routine DemoShoot::applyInitialLevel() {
   if (_isWallKick) setIsWallKick(true);
 }
 
+void DemoShoot::start() {
+  // The kick controller's start has placed the first turn: a wall kick shows its
+  // wall from the first picture on, not from the second.
+  if (_isWallKick) setIsWallKick(true);
+  startRoutine(applyInitialLevel());
+}
+
 void DemoShoot::Reset(bool shouldRandomNewPos) { resetTurn(shouldRandomNewPos, _isWallKick); }
 
 void DemoShoot::setIsWallKick(bool value) {

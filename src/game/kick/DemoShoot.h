@@ -20,7 +20,7 @@ class DemoShoot : public tc::Component {
 
  protected:
   void awake() override { share = this; }
-  void start() override { startRoutine(applyInitialLevel()); }
+  void start() override;
 
  private:
   tc::Routine applyInitialLevel();

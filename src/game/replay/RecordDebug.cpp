@@ -1,6 +1,7 @@
 #include "game/replay/RecordDebug.h"
 
 #include "game/camera/CameraManager.h"
+#include "game/camera/KickFraming.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/Shoot.h"
 #include "game/kick/SlowMotion.h"
@@ -48,7 +49,11 @@ void RecordDebug::Replay() {
 
 tc::Routine RecordDebug::startAfterDelay() {
   co_await tc::WaitForSeconds{replayDelay};
-  if (CameraManager::share) CameraManager::share->MoveCameraWhenShoot();
+  // The camera flies and frames the goal as it did for the kick.
+  if (CameraManager* cameras = CameraManager::share.get()) {
+    cameras->MoveCameraWhenShoot();
+    if (KickFraming* framing = cameras->getComponent<KickFraming>()) framing->eventShoot();
+  }
   if (ShootRecord* shot = ShootRecord::share.get()) {
     shot->shouldReplay = true;
     // Slow motion starts where it did: the replayed ball reaches its range on the same frame.
