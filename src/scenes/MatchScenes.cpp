@@ -280,7 +280,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
         if (s) s->DoubleReward();
       },
       20);
-  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -292}, {340, 56});
+  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -284}, {340, 52});
   bonus->getComponent<Image>()->color = hexColor(0xF59A16FF);
   screen.RewardBtn = bonus;
   Image* success = createPanel("Success", &complete->gameObject(), hud.theme, hexColor(0x1F8F4AF2));
