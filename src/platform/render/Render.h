@@ -462,6 +462,9 @@ class Renderer : public System {
   struct Options {
     int shadowMapSize = 2048;  // texels a side
     bool shadows = true;
+    // Smooths the edges of the 3D picture by a pass over it (overlays are drawn after,
+    // sharp): far cheaper for a software rasteriser than multisampling, and lighter.
+    bool smoothEdges = true;
   };
 
   Renderer();
