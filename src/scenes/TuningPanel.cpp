@@ -19,7 +19,6 @@
 #include "game/kick/ShootAI.h"
 #include "game/progress/Progress.h"
 #include "game/replay/RecordDebug.h"
-#include "game/replay/ShootRecord.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/VolumeController.h"
 #include "game/tuning/GKDebug.h"
@@ -94,7 +93,7 @@ class TuningPanelView : public tc::Component {
 };
 
 // The "REPLAY" mark while the last kick plays again, and the Replay button
-// only when there is a finished kick to play.
+// only when there is a judged kick to play.
 class ReplayView : public tc::Component {
  public:
   tc::Ref<tc::GameObject> mark;
@@ -108,7 +107,7 @@ class ReplayView : public tc::Component {
     if (mark && mark->activeSelf() != on) mark->setActive(on);
     // The dot blinks once a second, on real time: slow motion must not stop it.
     if (on && dot) dot->color.a = std::fmod(float(tc::Time::realtimeSinceStartup()), 1.0f) < 0.6f ? 1.0f : 0.25f;
-    const bool ready = replay && RecordDebug::canReplay() && !ShootRecord::share->shouldCapture;
+    const bool ready = replay && RecordDebug::canReplay();
     if (replayButton && replayButton->interactable() != ready) replayButton->setInteractable(ready);
   }
 };

@@ -212,7 +212,8 @@ TEST_F(TuningSceneTest, ASwipeOnTheGameStillKicksWithThePanelOpen) {
   frames(1);
   swipe(ballOnScreen(), {640, 460}, 0.1f);
   EXPECT_EQ(kicks, 1);
-  EXPECT_TRUE(untilVerdict(3));
+  // The level-6 keeper gets a hand to it and the ball trickles in: just over 3 s.
+  EXPECT_TRUE(untilVerdict(4));
 }
 
 }  // namespace

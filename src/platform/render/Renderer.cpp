@@ -83,9 +83,11 @@ struct Renderer::Impl {
   SurfaceProgram surface;
   GLuint depthProgram = 0, skyProgram = 0, smoothProgram = 0;
   GLint smoothPicture = -1, smoothTexel = -1;
-  // The picture before edge smoothing: colour texture and depth, the screen's size.
+  // The 3D picture: colour texture and depth, the screen's size. The window itself
+  // has no depth buffer; the picture reaches it through the smoothing pass (or a copy).
   GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
   int pictureWidth = 0, pictureHeight = 0;
+  bool noPicture = false;  // the driver refused the target: drawing straight to the window
   GLint depthModel = -1, depthViewProj = -1;
   GLint skyInvViewProj = -1, skyGradient = -1, skySolid = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
   GLuint shadowFbo = 0, shadowTexture = 0;
@@ -268,6 +270,7 @@ void Renderer::Impl::shadowPass(const Light* light) {
 // (Re)made at the screen's size; false (drawing straight to the screen) when the
 // driver will not give one.
 bool Renderer::Impl::pictureTarget(int width, int height) {
+  if (noPicture) return false;
   if (pictureFbo && width == pictureWidth && height == pictureHeight) return true;
   if (!pictureFbo) {
     glGenFramebuffers(1, &pictureFbo);
@@ -291,8 +294,8 @@ bool Renderer::Impl::pictureTarget(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   lastTexture = nullptr;
   if (!complete) {
-    log::warning("Picture target is incomplete; drawing without edge smoothing");
-    options.smoothEdges = false;
+    log::warning("Picture target is incomplete; drawing straight to the window, without depth or edge smoothing");
+    noPicture = true;
   }
   return complete;
 }
@@ -583,8 +586,8 @@ void Renderer::render() {
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   r.shadowPass(cameras.empty() ? nullptr : Light::main());
 
-  const bool smooth = r.options.smoothEdges && r.pictureTarget(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, smooth ? r.pictureFbo : 0);
+  const bool picture = r.pictureTarget(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture ? r.pictureFbo : 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   if (cameras.empty()) {
@@ -598,7 +601,14 @@ void Renderer::render() {
     r.drawCamera(*c);
     ++r.stats.cameras;
   }
-  if (smooth) r.smoothEdges(width, height);
+  if (picture && r.options.smoothEdges) {
+    r.smoothEdges(width, height);
+  } else if (picture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.pictureFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
