@@ -6,12 +6,13 @@ void SettingsCommit::endOfFrame() {
   if (Settings* s = Settings::current(); s && s->dirty()) s->commit();
 }
 
+// There may be no later frame to retry on: these wait out another process's lock.
 void SettingsCommit::applicationPause(bool) {
-  if (Settings* s = Settings::current()) s->commit();
+  if (Settings* s = Settings::current()) s->commit(true);
 }
 
 void SettingsCommit::applicationQuit() {
-  if (Settings* s = Settings::current()) s->commit();
+  if (Settings* s = Settings::current()) s->commit(true);
 }
 
 }  // namespace tc

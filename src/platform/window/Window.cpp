@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -158,8 +161,19 @@ bool Window::saveScreenshot(const std::string& path) const {
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the picture, not the framebuffer's alpha
   stbi_flip_vertically_on_write(1);
-  const bool ok = stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
-  if (!ok) log::error("Cannot write screenshot " + path);
+  // Encoded in memory and written here: stb's own file writer ignores a full disk.
+  std::vector<unsigned char> png;
+  auto append = [](void* out, void* data, int size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(out)->insert(static_cast<std::vector<unsigned char>*>(out)->end(), bytes,
+                                                          bytes + size);
+  };
+  errno = 0;
+  bool ok = stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4) != 0;
+  FILE* f = ok ? std::fopen(path.c_str(), "wb") : nullptr;
+  ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (!ok) log::error("Cannot write screenshot " + path + (errno ? std::string(": ") + std::strerror(errno) : ""));
   return ok;
 }
 
