@@ -5,7 +5,8 @@
 // the same frames again without the renderer, for the game logic alone. Kicks are
 // swiped every few seconds so flights and goals are part of the run.
 //
-//   window_bench [--frames N] [--rounds R] [--size WxH] [--samples S] [--stadium NAME]
+//   window_bench [--frames N] [--rounds R] [--size WxH] [--smooth on|off] [--stadium NAME]
+// --smooth off draws without the renderer's edge smoothing, to see what it costs.
 // Each stadium runs R times and the fastest round is reported: other work on a
 // shared machine only ever slows a round down.
 // Needs a display; run under `xvfb-run -a -s "-screen 0 1280x720x24"` on a
@@ -141,7 +142,7 @@ Figures run(tc::Window* window, tc::Renderer* renderer, int frames, Clock::time_
 
 int main(int argc, char** argv) {
   int frames = 600, width = 1280, height = 720, rounds = 3;
-  int samples = tc::WindowOptions{}.samples;  // the game's own multisampling
+  tc::Renderer::Options ro;
   std::vector<std::string> stadiums;
   for (const scenes::Stadium& s : scenes::stadiums()) stadiums.emplace_back(s.name);
   for (int i = 1; i < argc; ++i) {
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--size" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return 2;
-    } else if (a == "--samples" && i + 1 < argc) {
-      samples = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--smooth" && i + 1 < argc) {
+      ro.smoothEdges = std::string(argv[++i]) != "off";
     } else if (a == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--stadium" && i + 1 < argc) {
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
       // Google Benchmark flags from bench/run.sh mean nothing here.
       if (a.rfind("--benchmark", 0) == 0) continue;
       std::fprintf(stderr,
-                   "usage: window_bench [--frames N] [--rounds R] [--size WxH] [--samples S] [--stadium NAME]\n");
+                   "usage: window_bench [--frames N] [--rounds R] [--size WxH] [--smooth on|off] [--stadium NAME]\n");
       return 2;
     }
   }
@@ -184,16 +185,16 @@ int main(int argc, char** argv) {
   wo.height = height;
   wo.vsync = false;
   wo.useMouse = false;
-  wo.samples = samples;
   auto window = tc::Window::open(wo);
   if (!window) {
     std::printf("window_bench: no window can open here (no display?): skipped\n");
     return 0;
   }
-  std::printf("window_bench: %dx%d, %u cores, GL %s (%s), %d x multisampling, no vsync, %d frames of %.4f s\n",
-              window->width(), window->height(), std::thread::hardware_concurrency(),
+  std::printf("window_bench: %dx%d, %u cores, GL %s (%s), %s, no vsync, %d frames of %.4f s\n", window->width(),
+              window->height(), std::thread::hardware_concurrency(),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), wo.samples, frames, double(kDt));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              ro.smoothEdges ? "edge smoothing" : "no edge smoothing", frames, double(kDt));
   std::printf("load average %s", loadAverage().c_str());
   std::printf("best of %d rounds; cpu ms counts every thread, so it shows the work under a busy machine\n", rounds);
   std::printf("%-8s %7s %9s %9s %9s %9s %10s %6s %9s %6s | %11s %6s | %s\n", "stadium", "fps", "frame ms", "logic ms",
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
   tc::Engine& engine = tc::Engine::get();
   Clock::time_point renderStart, renderEnd;
   PhaseMark before(&renderStart), after(&renderEnd);
-  auto renderer = std::make_unique<tc::Renderer>();
+  auto renderer = std::make_unique<tc::Renderer>(ro);
   // Loads the Practice scene on a stadium with the app's systems in the app's
   // order, the renderer between its two marks when drawing.
   auto load = [&](const std::string& stadium, tc::PointerScript& script, bool draw) {

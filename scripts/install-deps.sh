@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvorbis-dev libogg-dev fonttools
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core clang-format
+  clang libclang-rt-14-dev llvm  # scripts/fuzz.sh: libFuzzer and its symbolizer
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "game/ads/AdShowcase.h"
 #include "game/progress/Progress.h"
 #include "platform/log/Log.h"
 
@@ -111,11 +112,11 @@ std::string usageText() {
          "                      default: the bundled remote_config.json)\n"
          "  --analytics-url URL OTLP/HTTP logs address of a collector, e.g.\n"
          "                      http://collector:4318/v1/logs (default: events stay queued)\n"
-         "  --app-id NAME       the application identifier sent with analytics\n"
          "  --ad-latency S      seconds a house ad takes to load, 0..30\n"
          "  --ad-fill F         share of ad loads that fill, 0..1\n"
          "  --ad-cap S          seconds between full-screen ads, 0..3600\n"
          "  --anr-threshold S   seconds of a stalled main loop before it is reported, 0.1..600\n"
+         "  --show-ad FORMAT    show banner, rect, interstitial, app-open or rewarded once it loads\n"
 
          "  --level N           SingleShoot and AI: the level to play, 0..14";
 }
@@ -199,10 +200,6 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         if (!startsWith(o.services.analyticsUrl, "http://") && !startsWith(o.services.analyticsUrl, "https://"))
           throw OptionError("--analytics-url wants an http or https address, got " +
                             tc::log::quote(o.services.analyticsUrl, 80));
-      } else if (a == "--app-id") {
-        o.services.appId = value();
-        if (o.services.appId.empty() || o.services.appId.size() > 100)
-          throw OptionError("--app-id wants 1 to 100 characters");
       } else if (a == "--ad-latency")
         o.services.adLatency = realNumber(a, value(), 0, 30);
       else if (a == "--ad-fill")
@@ -211,7 +208,12 @@ Parsed parseOptions(const std::vector<std::string_view>& args) {
         o.services.adCap = realNumber(a, value(), 0, 3600);
       else if (a == "--anr-threshold")
         o.services.anrThreshold = realNumber(a, value(), 0.1, 600);
-      else if (a == "--level")
+      else if (a == "--show-ad") {
+        o.services.showAd = value();
+        if (!AdShowcase::known(o.services.showAd))
+          throw OptionError("--show-ad wants banner, rect, interstitial, app-open or rewarded, got " +
+                            tc::log::quote(o.services.showAd, 40));
+      } else if (a == "--level")
         o.level = wholeNumber(a, value(), 0, progress::kLastLevel);
       else if (a == "--help" || a == "-h") {
         p.help = true;

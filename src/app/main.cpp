@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     ++f;
     return true;
   });
+  if (tc::app::quitRequested())
+    tc::log::info("Quit by the player after " + std::to_string(tc::Time::frameCount()) + " frames");
   // The one way out: the scene goes while the systems, the store and the GL context still live.
   engine.applicationQuit();
   engine.reset();

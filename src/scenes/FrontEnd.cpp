@@ -301,13 +301,7 @@ void buildMenuWorld(MenuManager& menu, FootBall_Store& store) {
   GameObject* sun = GameObject::create("Sun");
   sun->transform().setEulerAngles({50, -30, 0});
   set.sun = sun->addComponent<tc::Light>();
-  GameObject* ground = GameObject::create("Ground");
-  ground->transform().setPosition({0, 0, -15});
-  auto grass = tc::Material::create("Diffuse", glm::vec4(1));
-  grass->mainTexture = tc::Texture::load("Textures/grass");
-  grass->mainTextureScale = {12, 16};
-  set.pitch = ground->addComponent<tc::MeshRenderer>(tc::Mesh::plane({120, 160}, {12, 16}), grass);
-  set.pitch->receiveShadows = true;
+  buildPitch(set);
   // The stadium last played, the grass stadium at first.
   const Stadium* stadium = findStadium(MenuManager::streetMode  ? "street"
                                        : MenuManager::beachMode ? "beach"
@@ -367,7 +361,7 @@ GameObject* mainPanel(const Kit& k, GameObject* root, MenuManager* m) {
   portrait(name, kTop, {0, -300}, {700, 110});
   Text* tag = k.text(p, "FREE KICK FOOTBALL", 26, kGold, true);
   place(tag, kTop, {0, -258}, {800, 40});
-  portrait(tag, kTop, {0, -375}, {700, 40});
+  portrait(tag, kTop, {0, -405}, {700, 40});
   Button* play = k.button(p, "PLAY", kGreen, 44, [m] { m->OnPlayBtnClick(); });
   place(play, kCentre, {0, -40}, {380, 104});
   portrait(play, kCentre, {0, -40}, {420, 116});
@@ -502,10 +496,10 @@ GameObject* modePanel(const Kit& k, GameObject* root, MenuManager* m) {
     Kit::rect(picture)->portrait->pivot = {0, 0.5f};
     Text* t = k.title(c, s.name, 32);
     place(t, kBottom, {0, 120}, {300, 44});
-    portrait(t, {1, 0.5f}, {-170, 40}, {320, 44});
+    Kit::rect(t)->portrait = Placement{{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-180, 40}, {320, 44}};
     Text* d = k.text(c, s.line, 20, kMuted);
     place(d, kBottom, {0, 50}, {300, 60});
-    portrait(d, {1, 0.5f}, {-170, -30}, {320, 60});
+    Kit::rect(d)->portrait = Placement{{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-180, -30}, {320, 60}};
     if (s.video < 0) continue;
     b->setInteractable(false);
     Image* overlay = k.card(c, "Video", hexColor(0x0F1626E6));
@@ -589,8 +583,8 @@ GameObject* settingsPanel(const Kit& k, GameObject* root, MenuManager* m) {
   shade->rectTransform()->stretch();
   header(k, p, "SETTINGS", m);
   Image* card = k.card(p, "Card");
-  place(card, kCentre, {0, -40}, {640, 400});
-  portrait(card, kCentre, {0, -40}, {660, 480});
+  place(card, kCentre, {0, -40}, {640, 340});
+  portrait(card, kCentre, {0, -40}, {660, 340});
   GameObject* c = &card->gameObject();
   auto row = [&](float y, const std::string& caption) {
     RectTransform* r = createElement(caption, c);
@@ -643,6 +637,8 @@ GameObject* quitPanel(const Kit& k, GameObject* root, MenuManager* m) {
 }
 
 void buildMainMenuScene(const FrontEndSettings& settings) {
+  // A player who leaves the menu untouched; a match is never interrupted by it.
+  addIdleCountdown();
   Kit k;
   GameObject* managerObject = GameObject::create("MenuManager");
   auto* m = managerObject->addComponent<MenuManager>();

@@ -19,6 +19,7 @@
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/Render.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Ui.h"
 #include "scenes/Levels.h"
 #include "scenes/MatchSet.h"
@@ -44,10 +45,13 @@ constexpr const char* kStadiumNames[] = {"ground", "street", "beach"};  // by pr
 class KeeperHint : public tc::Component {
  public:
   tc::Ref<tc::GameObject> hint;
+  tc::Ref<tc::GameObject> cover;  // a panel that hides it while shown
 
  protected:
   void update() override {
-    const bool playerKeeps = GoalKeeperHorizontalFly::share && !GoalKeeperHorizontalFly::share->IsAIControl();
+    // Not under a panel: a frozen game or a finished duel has no kick to keep.
+    const bool playerKeeps = GoalKeeperHorizontalFly::share && !GoalKeeperHorizontalFly::share->IsAIControl() &&
+                             tc::Time::timeScale() > 0 && !(cover && cover->activeSelf());
     if (hint && hint->activeSelf() != playerKeeps) hint->setActive(playerKeeps);
   }
 };
@@ -122,7 +126,7 @@ struct Hud {
     Image* card = createPanel("Card", &dim->gameObject(), theme, theme.panelColor);
     card->rectTransform()->place({0.5f, 0.5f}, {0, 0}, size);
     Text* t = text(&card->gameObject(), title, 40, titleColor, TextAnchor::MiddleCenter, true);
-    t->rectTransform()->place({0.5f, 1}, {0, -34}, {size.x - 40, 60});
+    t->rectTransform()->place({0.5f, 1}, {0, -26}, {size.x - 40, 60});
     t->outlineWidth = 0;
     dim->gameObject().setActive(false);
     return card;
@@ -223,8 +227,9 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     screen.FootBall_tex.push_back(tc::Texture::load("Textures/Ball/football" + std::to_string(i)));
   screen.MainCanvas = hud.canvas;
 
-  Text* level = hud.text(hud.root, levelCaption, 22, glm::vec4(1), TextAnchor::MiddleCenter, true);
-  level->rectTransform()->place({0.5f, 1}, {0, -38}, {360, 40});
+  // Under the score boxes, where it fits a portrait screen as well.
+  Text* level = hud.text(hud.root, levelCaption, 20, glm::vec4(1), TextAnchor::MiddleLeft, true);
+  level->rectTransform()->place({0, 1}, {30, versus ? -144.0f : -82.0f}, {360, 34});
   level->outlineWidth = 2;
 
   Button* pause = hud.button(hud.root, "II", kHudBack, [s] {
@@ -242,17 +247,17 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     if (s) s->Restart();
   };
 
-  Image* paused = hud.modal("PausePanel", "PAUSED", glm::vec4(1), {520, 300});
+  Image* paused = hud.modal("PausePanel", "PAUSED", glm::vec4(1), {520, 240});
   hud.buttonRow(paused, {{"Home", home}, {"Restart", restart}, {"Resume", [s] {
                                                                   if (s) s->Resume();
                                                                 }}});
   screen.pausePanel = modalOf(paused);
 
-  Image* complete = hud.modal("CompletePanel", versus ? "MATCH WON" : "LEVEL COMPLETE", kGold, {560, 430});
+  Image* complete = hud.modal("CompletePanel", versus ? "MATCH WON" : "LEVEL COMPLETE", kGold, {560, 470});
   const char* lines[3] = {"Level reward", "Time bonus", "Total"};
   Text* values[3] = {};
   for (int i = 0; i < 3; ++i) {
-    const float y = -110.0f - 52.0f * float(i) - (i == 2 ? 14.0f : 0.0f);
+    const float y = -118.0f - 52.0f * float(i) - (i == 2 ? 14.0f : 0.0f);
     Text* caption = hud.text(&complete->gameObject(), lines[i], i == 2 ? 26 : 22,
                              i == 2 ? glm::vec4(1) : hud.theme.mutedTextColor, TextAnchor::MiddleLeft, i == 2);
     caption->rectTransform()->place({0, 1}, {70, y}, {260, 40});
@@ -268,7 +273,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
     values[i] = value;
   }
   Image* rule = createImage("Rule", &complete->gameObject(), "", hexColor(0xFFFFFF30));
-  rule->rectTransform()->place({0.5f, 1}, {0, -193}, {420, 2});
+  rule->rectTransform()->place({0.5f, 1}, {0, -201}, {420, 2});
   const auto completeButtons = hud.buttonRow(complete, {{"Home", home}, {"Restart", restart}, {"Next", [s] {
                                                                                                  if (s) s->OnNext();
                                                                                                }}});
@@ -280,7 +285,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
         if (s) s->DoubleReward();
       },
       20);
-  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -292}, {340, 56});
+  bonus->getComponent<RectTransform>()->place({0.5f, 1}, {0, -312}, {340, 56});
   bonus->getComponent<Image>()->color = hexColor(0xF59A16FF);
   screen.RewardBtn = bonus;
   Image* success = createPanel("Success", &complete->gameObject(), hud.theme, hexColor(0x1F8F4AF2));
@@ -303,7 +308,7 @@ void buildScreen(MatchScreen& screen, Built& b, Hud& hud, const std::string& lev
   if (versus) {
     Image* tie = hud.modal("TiePanel", "DRAW", glm::vec4(1), {520, 320});
     Text* tieLine =
-        hud.text(&tie->gameObject(), "Level scores, no winner: play it again", 21, hud.theme.mutedTextColor);
+        hud.text(&tie->gameObject(), "Level on goals, no winner: play it again", 21, hud.theme.mutedTextColor);
     tieLine->rectTransform()->place({0.5f, 1}, {0, -110}, {460, 40});
     hud.buttonRow(tie, {{"Home", home}, {"Play again", restart}}, 170);
     screen.TiePanel = modalOf(tie);
@@ -432,15 +437,16 @@ void buildDuel() {
   const tc::Ref<SimpleMatchLogic> d(duel);
   duel->textCountGoalMe = hud.scoreBox(hud.root, "YOU", 0);
   duel->textCountGoalAI = hud.scoreBox(hud.root, "CPU", 1);
-  Text* pair = hud.text(hud.root, "1", 22, glm::vec4(1), TextAnchor::MiddleRight, true);
-  pair->rectTransform()->place({0.5f, 1}, {40, -38}, {60, 40});
+  // "PAIR n OF 5": the number is a text of its own, centred between its two words.
+  Text* pair = hud.text(hud.root, "1", 22, glm::vec4(1), TextAnchor::MiddleCenter, true);
+  pair->rectTransform()->place({0.5f, 1}, {0, -38}, {40, 40});
   pair->outlineWidth = 2;
   duel->textCountTurn = pair;
-  Text* pairCaption = hud.text(hud.root, "PAIR", 22, glm::vec4(1), TextAnchor::MiddleLeft, true);
-  pairCaption->rectTransform()->place({0.5f, 1}, {-40, -38}, {80, 40});
+  Text* pairCaption = hud.text(hud.root, "PAIR", 22, glm::vec4(1), TextAnchor::MiddleRight, true);
+  pairCaption->rectTransform()->place({0.5f, 1}, {-70, -38}, {100, 40});
   pairCaption->outlineWidth = 2;
   Text* of = hud.text(hud.root, "OF " + std::to_string(duel->maxTurn), 22, glm::vec4(1), TextAnchor::MiddleLeft, true);
-  of->rectTransform()->place({0.5f, 1}, {110, -38}, {100, 40});
+  of->rectTransform()->place({0.5f, 1}, {70, -38}, {100, 40});
   of->outlineWidth = 2;
 
   Image* skill = createPanel("Skill", hud.root, hud.theme, kHudBack);
@@ -472,12 +478,15 @@ void buildDuel() {
                   }}},
                 200);
   duel->panelResult = modalOf(result);
+  tc::GameObject* resultPanel = duel->panelResult.get();
 
   Text* hint = hud.text(hud.root, "You are in goal: hold left or right to move", 22, glm::vec4(1));
   hint->rectTransform()->place({0.5f, 0}, {0, 40}, {700, 40});
   hint->outlineWidth = 2;
   hint->gameObject().setActive(false);
-  duel->gameObject().addComponent<KeeperHint>()->hint = &hint->gameObject();
+  auto* keeperHint = duel->gameObject().addComponent<KeeperHint>();
+  keeperHint->hint = &hint->gameObject();
+  keeperHint->cover = resultPanel;
   duel->gameObject().addComponent<DemoGoalKeeperTouch>();
 }
 

@@ -54,6 +54,8 @@ tc::MeshRenderer* draw(GameObject* go, std::shared_ptr<tc::Mesh> mesh, std::shar
   return go->addComponent<tc::MeshRenderer>(std::move(mesh), std::move(m));
 }
 
+}  // namespace
+
 void buildPitch(MatchSet& set) {
   GameObject* ground = object("Ground", {0, 0, -15});
   ground->setTag("Ground");
@@ -69,6 +71,8 @@ void buildPitch(MatchSet& set) {
   set.pitchMarkings =
       draw(lines, tc::Mesh::plane({60, 40}), material("Unlit/Transparent", glm::vec4(1), "Textures/pitch_markings"));
 }
+
+namespace {
 
 void buildGoal(GoalDetermine& judge) {
   GameObject* goal = object("Goal", {0, 0, 0});

@@ -54,6 +54,10 @@ struct MatchSet {
   Country wallKit = Country::Spain;   // the wall's kit on this stadium
 };
 
+// The grass pitch with its lines (stadiums redress both): every match set, and
+// the ground the menu's stadium stands on.
+void buildPitch(MatchSet& set);
+
 // Builds the set; `shoot` is the kick controller (a Shoot or a ShootAI) added to
 // the ball before anything else is wired.
 MatchSet buildMatchSet(const MatchSetDef& def, Shoot* (*addKickController)(tc::GameObject& ball));

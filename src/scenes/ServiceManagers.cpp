@@ -6,10 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ads/AdNotice.h"
+#include "game/ads/AdShowcase.h"
+#include "game/ads/AdTimerDisplay.h"
 #include "game/ads/AdsManagerNEW.h"
+#include "game/ads/IdleDetector.h"
 #include "game/services/AdsManager.h"
 #include "game/services/PreemptANRs.h"
 #include "platform/ads/Ads.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
@@ -24,7 +28,12 @@ std::string bundledConfigPath() {
   return ec ? tc::assets::file("remote_config", ".json") : path.string();
 }
 
-ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) {
+namespace {
+const ServiceRun* gRun = nullptr;  // the run's services, while they live
+}  // namespace
+
+ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) : _def(def) {
+  gRun = this;
   tc::net::setOffline(def.offline);
   tc::services::RemoteConfig::Options rc;
   rc.url = def.configUrl.empty() ? "file://" + bundledConfigPath() : def.configUrl;
@@ -35,7 +44,6 @@ ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) {
   tc::services::Analytics::Options an;
   an.dataDir = dataDir;
   an.collectorUrl = def.analyticsUrl;
-  an.appId = def.appId;
   _analytics = std::make_unique<tc::services::Analytics>(an);
   tc::services::Analytics::setCurrent(_analytics.get());
 
@@ -52,6 +60,7 @@ ServiceRun::ServiceRun(const ServicesDef& def, const std::string& dataDir) {
 }
 
 ServiceRun::~ServiceRun() {
+  gRun = nullptr;
   tc::net::shutdown();
   tc::services::RemoteConfig::setCurrent(nullptr);
   tc::services::Analytics::setCurrent(nullptr);
@@ -108,9 +117,40 @@ void createServiceManagers() {
   adsManager->VideoReward =
       notice(&canvas->gameObject(), "VideoReward", "Reward unlocked!", tc::ui::hexColor(0x2E7D32F0));
 
+  if (gRun && !gRun->_def.showAd.empty()) ads->addComponent<AdShowcase>()->format = gRun->_def.showAd;
   ads->setActive(true);
 
   tc::GameObject::create("PreemptANRs")->addComponent<PreemptANRs>();
+}
+
+void addIdleCountdown() {
+  const tc::ui::Theme theme;
+  tc::ui::Canvas* canvas = tc::ui::createCanvas("IdleCountdown", 800);
+  tc::GameObject* root = &canvas->gameObject();
+  auto controller = std::make_shared<tc::AnimatorController>();
+  controller->addBool("show");
+  controller->addState({"countdown"});
+  tc::GameObject* timerObject = tc::GameObject::create("AdTimer", root);
+  auto* timer = timerObject->addComponent<tc::Animator>(std::make_shared<tc::Skeleton>(), controller);
+
+  tc::ui::Image* panel = tc::ui::createPanel("AdTimerPanel", root, theme, tc::ui::hexColor(0x1B2433E6));
+  panel->raycastTarget = false;
+  panel->rectTransform()->place({1, 1}, {-24, -96}, {230, 64});
+  tc::ui::createText("Label", &panel->gameObject(), "Ad in", 24, theme.mutedTextColor, tc::ui::TextAnchor::MiddleLeft)
+      ->rectTransform()
+      ->stretch(20, 0, 0, 0);
+  tc::ui::Text* count = tc::ui::createText("Count", &panel->gameObject(), "5", 36, tc::ui::hexColor(0xFFC107FF),
+                                           tc::ui::TextAnchor::MiddleRight);
+  count->bold = true;
+  count->rectTransform()->stretch(0, 0, 24, 0);
+  panel->gameObject().setActive(false);
+
+  auto* display = root->addComponent<AdTimerDisplay>();
+  display->timer = timer;
+  display->panel = &panel->gameObject();
+  auto* idle = root->addComponent<IdleDetector>();
+  idle->AdTimer = timer;
+  idle->AdTxt = count;
 }
 
 }  // namespace scenes

@@ -17,11 +17,11 @@ struct ServicesDef {
   bool ads = true;           // false: no advertisement, every gate closed
   std::string configUrl;     // empty: the bundled remote_config.json
   std::string analyticsUrl;  // OTLP/HTTP logs address; empty: events stay queued
-  std::string appId = "topcorner";
-  double adLatency = 0.5;   // seconds a house ad takes to load
-  double adFill = 1;        // share of ad loads that fill
-  double adCap = 30;        // seconds between full-screen ads
-  double anrThreshold = 5;  // seconds of a stalled main loop before the watchdog reports
+  double adLatency = 0.5;    // seconds a house ad takes to load
+  double adFill = 1;         // share of ad loads that fill
+  double adCap = 30;         // seconds between full-screen ads
+  double anrThreshold = 5;   // seconds of a stalled main loop before the watchdog reports
+  std::string showAd;        // a format to show once it has loaded (AdShowcase); empty: none
 };
 
 // Owns the remote configuration and analytics of a run and makes them current;
@@ -34,6 +34,10 @@ class ServiceRun {
   ServiceRun& operator=(const ServiceRun&) = delete;
 
  private:
+  friend void createServiceManagers();
+  // The idle timer with its countdown display, in the scene being built.
+  void addIdleCountdown();
+  ServicesDef _def;
   std::unique_ptr<tc::services::RemoteConfig> _config;
   std::unique_ptr<tc::services::Analytics> _analytics;
 };
@@ -43,5 +47,7 @@ std::string bundledConfigPath();
 // Creates the persistent managers once (again: nothing). The remote keys'
 // defaults are read from the bundled remote_config.json, in file order.
 void createServiceManagers();
+// The idle timer with its countdown display, in the scene being built.
+void addIdleCountdown();
 
 }  // namespace scenes

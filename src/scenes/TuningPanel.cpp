@@ -17,8 +17,8 @@
 #include "game/keeper/GoalKeeperLevel.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/ShootAI.h"
+#include "game/progress/Progress.h"
 #include "game/replay/RecordDebug.h"
-#include "game/replay/ShootRecord.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/VolumeController.h"
 #include "game/tuning/GKDebug.h"
@@ -64,10 +64,12 @@ class TuningPanelView : public tc::Component {
   tc::Ref<ShootDebug> shootDebug;
   glm::vec4 tabOn{1}, tabOff{1}, tabTextOn{1}, tabTextOff{1};
   bool openAtStart = false;
+  bool available = false;  // a developer's tool: only with --tuning or the store's developer switch
 
   void setOpen(bool open) {
+    open = open && available;
     if (panel) panel->setActive(open);
-    if (openButton) openButton->gameObject().setActive(!open);
+    if (openButton) openButton->gameObject().setActive(available && !open);
   }
   bool isOpen() const { return panel && panel->activeSelf(); }
   void showPage(size_t index) {
@@ -91,7 +93,7 @@ class TuningPanelView : public tc::Component {
 };
 
 // The "REPLAY" mark while the last kick plays again, and the Replay button
-// only when there is a finished kick to play.
+// only when there is a judged kick to play.
 class ReplayView : public tc::Component {
  public:
   tc::Ref<tc::GameObject> mark;
@@ -105,7 +107,7 @@ class ReplayView : public tc::Component {
     if (mark && mark->activeSelf() != on) mark->setActive(on);
     // The dot blinks once a second, on real time: slow motion must not stop it.
     if (on && dot) dot->color.a = std::fmod(float(tc::Time::realtimeSinceStartup()), 1.0f) < 0.6f ? 1.0f : 0.25f;
-    const bool ready = replay && RecordDebug::canReplay() && !ShootRecord::share->shouldCapture;
+    const bool ready = replay && RecordDebug::canReplay();
     if (replayButton && replayButton->interactable() != ready) replayButton->setInteractable(ready);
   }
 };
@@ -192,6 +194,7 @@ std::string twoDecimals(float v) {
 }  // namespace
 
 void buildTuningPanel(MatchSet& set, bool openAtStart) {
+  const bool available = openAtStart || progress::developerTools();
   Builder ui;
   const Theme& theme = ui.theme;
   ShootAI* ai = dynamic_cast<ShootAI*>(set.shoot);
@@ -201,6 +204,7 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   tc::GameObject* root = &canvas->gameObject();
   auto* view = root->addComponent<TuningPanelView>();
   view->openAtStart = openAtStart;
+  view->available = available;
 
   // The panel's components live on their own object, like the scene's other logic.
   tc::GameObject* logic = tc::GameObject::create("Tuning", root);
@@ -231,6 +235,29 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   mark->gameObject().setActive(false);
   replayView->mark = &mark->gameObject();
   replayView->dot = dot;
+
+  // ---- The player's practice bar: new turns and the replay, outside the panel ----
+  RectTransform* turns = createElement("Practice Bar", root);
+  turns->place({0.5f, 0}, {0, 20}, {470, 48});
+  Button* newTurn = ui.button(&turns->gameObject(), "New turn", theme.buttonColor, 18);
+  newTurn->getComponent<RectTransform>()->setAnchors({0, 0}, {1.0f / 3, 1});
+  newTurn->getComponent<RectTransform>()->setOffsets({0, 0}, {-4, 0});
+  newTurn->onClick.addListener([] {
+    if (DemoShoot::share) DemoShoot::share->OnClick_NewTurnRandomPosition();
+  });
+  Button* sameSpot = ui.button(&turns->gameObject(), "Same spot", hexColor(0x5B6B85FF), 18);
+  sameSpot->getComponent<RectTransform>()->setAnchors({1.0f / 3, 0}, {2.0f / 3, 1});
+  sameSpot->getComponent<RectTransform>()->setOffsets({4, 0}, {-4, 0});
+  sameSpot->onClick.addListener([] {
+    if (DemoShoot::share) DemoShoot::share->OnClick_NewTurnSamePosition();
+  });
+  Button* replay = ui.button(&turns->gameObject(), "Replay", hexColor(0xD94A4AFF), 18);
+  replay->getComponent<RectTransform>()->setAnchors({2.0f / 3, 0}, {1, 1});
+  replay->getComponent<RectTransform>()->setOffsets({4, 0}, {0, 0});
+  replay->onClick.addListener([] {
+    if (RecordDebug::share) RecordDebug::share->Replay();
+  });
+  replayView->replayButton = replay;
 
   // ---- Corner button and the panel frame ----
   Button* open = ui.roundButton(root, "Open Tuning", "\xE2\x9A\x99", hexColor(0x1B2433E6), 30);  // gear
@@ -470,7 +497,7 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
   flyDebug->_buttonGKRight = right;
   flyDebug->_buttonShoot = shootButton;
 
-  // ---- Footer: practice turns and volume ----
+  // ---- Footer: volume ----
   Image* line = createImage("Separator", panel, "", hexColor(0xFFFFFF1A));
   line->raycastTarget = false;
   {
@@ -478,34 +505,9 @@ void buildTuningPanel(MatchSet& set, bool openAtStart) {
     r->anchorMin = {0, 0};
     r->anchorMax = {1, 0};
     r->pivot = {0.5f, 0};
-    r->anchoredPosition = {0, 120};
+    r->anchoredPosition = {0, 66};
     r->sizeDelta = {-2 * kMargin, 1};
   }
-  RectTransform* turns = Builder::row(panel, 0, 46);
-  turns->anchorMin = {0, 0};
-  turns->anchorMax = {1, 0};
-  turns->pivot = {0.5f, 0};
-  turns->anchoredPosition = {0, 64};
-  Button* newTurn = ui.button(&turns->gameObject(), "New turn", theme.buttonColor, 18);
-  newTurn->getComponent<RectTransform>()->setAnchors({0, 0}, {1.0f / 3, 1});
-  newTurn->getComponent<RectTransform>()->setOffsets({0, 0}, {-4, 0});
-  newTurn->onClick.addListener([] {
-    if (DemoShoot::share) DemoShoot::share->OnClick_NewTurnRandomPosition();
-  });
-  Button* sameSpot = ui.button(&turns->gameObject(), "Same spot", hexColor(0x5B6B85FF), 18);
-  sameSpot->getComponent<RectTransform>()->setAnchors({1.0f / 3, 0}, {2.0f / 3, 1});
-  sameSpot->getComponent<RectTransform>()->setOffsets({4, 0}, {-4, 0});
-  sameSpot->onClick.addListener([] {
-    if (DemoShoot::share) DemoShoot::share->OnClick_NewTurnSamePosition();
-  });
-  Button* replay = ui.button(&turns->gameObject(), "Replay", hexColor(0xD94A4AFF), 18);
-  replay->getComponent<RectTransform>()->setAnchors({2.0f / 3, 0}, {1, 1});
-  replay->getComponent<RectTransform>()->setOffsets({4, 0}, {0, 0});
-  replay->onClick.addListener([] {
-    if (RecordDebug::share) RecordDebug::share->Replay();
-  });
-  replayView->replayButton = replay;
-
   RectTransform* volumeRow = Builder::row(panel, 0, 40);
   volumeRow->anchorMin = {0, 0};
   volumeRow->anchorMax = {1, 0};

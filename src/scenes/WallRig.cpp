@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/wall/Wall.h"
+#include "game/wall/WallKeeperReveal.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "scenes/MatchPhysics.h"
@@ -268,6 +269,7 @@ void buildWall(MatchSet&, const MatchSetDef&) {
     renderers.push_back(r);
   }
   auto* wall = root->addComponent<Wall>();
+  root->addComponent<WallKeeperReveal>();
   wall->_bodiesEditor = pool;
   wall->_renderers = renderers;
   wall->_poleLeft = GameObject::find("PostLeft");

@@ -101,3 +101,39 @@ TEST(OptionsTest, NoFileIsBothReadAndWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsTest, ServiceOptionsLandInTheirFieldsAndBadOnesAreNamed) {
+  const app::Parsed p = parse({"--offline", "--ads", "off", "--config-url", "https://cdn.example/rc.json",
+                               "--analytics-url", "http://127.0.0.1:4318/v1/logs", "--ad-latency", "2", "--ad-fill",
+                               "0.5", "--ad-cap", "60", "--anr-threshold", "3", "--show-ad", "rewarded"});
+  ASSERT_EQ(p.error, "");
+  const scenes::ServicesDef& s = p.options.services;
+  EXPECT_TRUE(s.offline);
+  EXPECT_FALSE(s.ads);
+  EXPECT_EQ(s.configUrl, "https://cdn.example/rc.json");
+  EXPECT_EQ(s.analyticsUrl, "http://127.0.0.1:4318/v1/logs");
+  EXPECT_DOUBLE_EQ(s.adLatency, 2);
+  EXPECT_DOUBLE_EQ(s.adFill, 0.5);
+  EXPECT_DOUBLE_EQ(s.adCap, 60);
+  EXPECT_DOUBLE_EQ(s.anrThreshold, 3);
+  EXPECT_EQ(s.showAd, "rewarded");
+  EXPECT_TRUE(parse({}).options.services.ads);
+  EXPECT_EQ(parse({"--config-url", "file:///srv/rc.json"}).error, "");
+
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--ads", "maybe"}, "--ads wants on or off, got 'maybe'"},
+      {{"--config-url", "ftp://x/rc.json"}, "--config-url wants an http, https or file address, got 'ftp://x/rc.json'"},
+      {{"--analytics-url", "file:///tmp/x"}, "--analytics-url wants an http or https address, got 'file:///tmp/x'"},
+      {{"--ad-fill", "1.5"}, "--ad-fill wants a number from 0 to 1, got '1.5'"},
+      {{"--show-ad", "popup"}, "--show-ad wants banner, rect, interstitial, app-open or rewarded, got 'popup'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error);
+}
+
+}  // namespace

@@ -75,6 +75,10 @@ TEST_F(OutputFilesTest, AFullDiskFailsTheRun) {
   const Outcome r = topcorner("--scene Practice --headless --frames 30 --events /dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("cannot write /dev/full"), std::string::npos) << r.out;
+  if (!std::getenv("DISPLAY")) return;
+  const Outcome shot = topcorner("--frames 2 --screenshot /dev/full");
+  EXPECT_EQ(shot.status, 1) << shot.out;
+  EXPECT_NE(shot.out.find("Cannot write screenshot /dev/full"), std::string::npos) << shot.out;
 }
 
 TEST_F(OutputFilesTest, AnUnwritableScreenshotFailsTheRunAndExitsCleanly) {

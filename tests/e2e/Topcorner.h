@@ -20,13 +20,14 @@ struct Outcome {
   std::string events;  // the --events trace
 };
 
-// The trace goes to a file of its own so log lines never land inside it.
-inline Outcome topcorner(const std::string& args) {
+// The trace goes to a file of its own so log lines never land inside it. The
+// data folder is a fresh one unless `dataDir` names one (kept then).
+inline Outcome topcorner(const std::string& args, const std::string& dataDir = "") {
   char tmpl[] = "/tmp/tc-e2e-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const std::string trace = dir + "/events.jsonl";
-  const std::string cmd =
-      std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + dir + " --events " + trace + " " + args + " 2>&1";
+  const std::string cmd = std::string(TC_BUILD_DIR) + "/topcorner --data-dir " + (dataDir.empty() ? dir : dataDir) +
+                          " --events " + trace + " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return {-1, "popen failed", ""};

@@ -2,6 +2,8 @@
 // Game tests of the ad and remote-config managers: a fresh engine with the
 // network, services and ad network systems, a loopback config server, the
 // run's services made current, and the settings store (for the consent mark).
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "game/ads/AdsManagerNEW.h"
@@ -21,7 +23,8 @@ class ServicesGameTest : public GameTest {
     GameTest::SetUp();
     tc::net::setReachableOverride(true);
     dir = std::filesystem::temp_directory_path() /
-          ("tc_game_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("tc_game_services_" + std::to_string(getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     settings = std::make_unique<tc::Settings>(dir.string());
     tc::Settings::setCurrent(settings.get());

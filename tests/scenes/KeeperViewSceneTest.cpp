@@ -7,6 +7,7 @@
 #include "game/kick/DemoShoot.h"
 #include "game/tuning/GKHorizontalFlyDebug.h"
 #include "game/wall/Wall.h"
+#include "game/wall/WallKeeperReveal.h"
 #include "platform/physics/Physics.h"
 #include "tests/scenes/SceneFixture.h"
 
@@ -104,6 +105,42 @@ TEST_F(KeeperViewTest, TheStepButtonsStepWhileHeldAsFastAsAHeldFinger) {
   tc::Input::release(at);
   frames(1);
   EXPECT_NEAR(whileHeld, byFinger, std::abs(byFinger) * 0.15f);
+}
+
+// From the kicker's side the players in front of the keeper turn see-through, lighter
+// than the back view's; the rest of the wall stays solid, and the back view keeps its own.
+TEST_F(KeeperViewTest, WallPlayersInFrontOfTheKeeperShowItThrough) {
+  PracticeDef def;
+  def.wall = true;
+  load("Practice", def);
+  auto* reveal = Wall::share->gameObject().getComponent<WallKeeperReveal>();
+  ASSERT_NE(reveal, nullptr);
+  int revealed = 0, solid = 0;
+  for (int turn = 0; turn < 6; ++turn) {
+    DemoShoot::share->Reset(true);
+    frames(2);
+    for (const auto& player : Wall::share->_bodies) {
+      if (!player->activeInHierarchy()) continue;
+      const float alpha = player->getComponent<tc::MeshRenderer>()->materials()[2]->color.a;
+      if (reveal->revealing(*player)) {
+        ++revealed;
+        EXPECT_FLOAT_EQ(alpha, reveal->_alpha);
+      } else {
+        ++solid;
+        EXPECT_FLOAT_EQ(alpha, 1.0f);
+      }
+    }
+  }
+  EXPECT_GT(revealed, 0);
+  EXPECT_GT(solid, 0);
+  EXPECT_GT(reveal->_alpha, 0.4f);  // lighter than the back view's see-through
+
+  SwitchCamera::share->setIsFront(false);
+  frames(1);
+  for (const auto& player : Wall::share->_bodies) {
+    if (!player->activeInHierarchy()) continue;
+    EXPECT_FLOAT_EQ(player->getComponent<tc::MeshRenderer>()->materials()[2]->color.a, 0.4f);
+  }
 }
 
 }  // namespace

@@ -313,10 +313,11 @@ TEST_P(ReplayedFlight, EndsLikeTheKick) {
     EXPECT_LT(glm::length(replayed - kicked), 0.01f) << kicked.x << ", " << kicked.y;
   }
   // Step for step, the ball where it was the same number of physics steps
-  // after the release in the kick (frames hold different numbers of steps),
-  // until the kick's ball first came back off something: what a bounce off a
-  // moving keeper or the net gives is not the same to the millimetre, as the
-  // kick controller's speed hold runs once a frame.
+  // after the release in the kick (frames hold different numbers of steps):
+  // a goal on into the net and out of it; a save until the ball first comes
+  // back off the keeper, whose side steps within a frame the playback does
+  // not have (it shows the place of each frame), so a bounce off a moving
+  // keeper is not the same to the millimetre.
   EXPECT_EQ(shot->replayCrossing(replayed), crossed);
   ASSERT_GE(watch->replayed.size(), released + 40);
   const uint64_t kickFrom = watch->kick[released].steps, replayFrom = watch->replayed[released].steps;
@@ -327,7 +328,7 @@ TEST_P(ReplayedFlight, EndsLikeTheKick) {
     const uint64_t after = watch->replayed[i].steps - replayFrom;
     while (j + 1 < watch->kick.size() && watch->kick[j].steps - kickFrom < after) ++j;
     if (watch->kick[j].steps - kickFrom != after) continue;
-    if (j > released && watch->kick[j].ball.z < watch->kick[j - 1].ball.z) break;
+    if (!crossed && j > released && watch->kick[j].ball.z < watch->kick[j - 1].ball.z) break;
     worst = std::max(worst, glm::length(watch->replayed[i].ball - watch->kick[j].ball));
     ++compared;
   }
@@ -409,6 +410,73 @@ TEST_F(ReplayTest, ANewTurnOrTheStopButtonEndsTheReplay) {
     EXPECT_TRUE(shoot->_isShooting);  // a live turn
     tc::Engine::get().reset();
   }
+}
+
+TEST_F(ReplayTest, WithoutAKeeperTheBallAloneIsReplayed) {
+  PracticeDef o;
+  o.withKeeper = false;
+  load("Practice", o);
+  shoot = Shoot::share.get();
+  shot = ShootRecord::share.get();
+  replay = RecordDebug::share.get();
+  ASSERT_FALSE(GoalKeeper::share);
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(untilVerdict(3));
+  glm::vec2 kicked, replayed;
+  ASSERT_TRUE(until([&] { return shot->kickCrossing(kicked); }, 1));
+  replay->Replay();
+  ASSERT_TRUE(until([&] { return !replay->isReplaying(); }, 8));
+  ASSERT_TRUE(shot->replayCrossing(replayed));
+  EXPECT_LT(glm::length(replayed - kicked), 0.01f);
+}
+
+TEST_F(ReplayTest, AKickWaitingForItsVerdictIsNotReplayed) {
+  open();
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(until([&] { return !shot->shouldCapture; }, 3));
+  ASSERT_TRUE(verdicts.empty());  // near the goal, not judged yet
+  EXPECT_FALSE(RecordDebug::canReplay());
+  replay->Replay();
+  EXPECT_FALSE(replay->isReplaying());
+  ASSERT_TRUE(untilVerdict(3));  // the kick keeps its verdict
+  EXPECT_TRUE(RecordDebug::canReplay());
+}
+
+// The panel's Replay button, tapped as a player would.
+TEST_F(ReplayTest, TheReplayButtonWaitsForAJudgedKickAndPutsUpTheReplayMark) {
+  PracticeDef o;
+  o.tuning = true;
+  load("Practice", o);
+  shoot = Shoot::share.get();
+  shot = ShootRecord::share.get();
+  replay = RecordDebug::share.get();
+  tc::ui::Button* button = nullptr;
+  for (tc::GameObject* go : tc::Engine::get().objects())
+    if (auto* b = go->getComponent<tc::ui::Button>();
+        b && tc::ui::buttonLabel(*b) && tc::ui::buttonLabel(*b)->text == "Replay")
+      button = b;
+  ASSERT_TRUE(button);
+  auto mark = [] { return tc::GameObject::find("Replay Mark") != nullptr; };
+  frames(1);
+  EXPECT_FALSE(button->interactable());  // nothing kicked yet
+  EXPECT_FALSE(mark());
+  placeBall(0, -20);
+  swipe(ballOnScreen(), {640, 460}, 0.1f);
+  ASSERT_TRUE(untilVerdict(4));  // the level-6 keeper may touch it on its way in
+  frames(1);
+  ASSERT_TRUE(button->interactable());
+  const glm::vec2 at = button->getComponent<tc::ui::RectTransform>()->screenRect().center();
+  tc::Input::press(at);
+  frames(1);
+  tc::Input::release(at);
+  frames(1);
+  EXPECT_TRUE(replay->isReplaying());
+  EXPECT_TRUE(mark());
+  ASSERT_TRUE(until([&] { return !replay->isReplaying(); }, 12));
+  frames(1);
+  EXPECT_FALSE(mark());
 }
 
 TEST_F(ReplayTest, TheComputerDoesNotKickIntoAReplay) {

@@ -60,6 +60,7 @@ TEST_F(SceneStateTest, EachLoadStartsFromTheDefaultsAndKeepsNothingOfTheSceneBef
   tc::Engine::get().loadSceneNow("Empty");
   frames(2);
   EXPECT_EQ(air(), defaultAir());
+  EXPECT_EQ(tc::RenderSettings::shadowCenter, tc::RenderDefaults{}.shadowCenter);  // the match set's square went too
   EXPECT_TRUE(tc::Physics::layersCollide(layers::Ball, layers::AimSurface));
   for (int l = 0; l < 32; ++l) EXPECT_TRUE(tc::Physics::layersCollide(layers::KeeperClone, l)) << l;
   const float fixed = tc::Time::fixedDeltaTime(), largest = tc::Time::maximumDeltaTime();

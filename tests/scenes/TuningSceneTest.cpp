@@ -1,11 +1,17 @@
 // The Practice scene's tuning panel driven through the pointer, as a player would.
 #include "tests/scenes/SceneFixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "game/keeper/GoalKeeperHorizontalFly.h"
 #include "game/kick/DemoShoot.h"
 #include "game/kick/ShootAI.h"
 #include "game/tuning/GKHorizontalFlyDebug.h"
 #include "game/tuning/NumberFormat.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 
 namespace scenes::test {
@@ -126,7 +132,19 @@ TEST_F(TuningSceneTest, SameSpotOnTheFirstTurnKeepsTheFirstSpot) {
   EXPECT_EQ(kicks, 0);
 }
 
-TEST_F(TuningSceneTest, CornerButtonOpensAndClosesThePanel) {
+TEST_F(TuningSceneTest, APlayerGetsThePracticeBarButNoTuningPanel) {
+  open(false);
+  EXPECT_EQ(tc::GameObject::find("Open Tuning"), nullptr);
+  EXPECT_EQ(tc::GameObject::find("Tuning Panel"), nullptr);
+  for (const char* name : {"New turn", "Same spot", "Replay"}) EXPECT_NE(find<Button>(name), nullptr) << name;
+}
+
+TEST_F(TuningSceneTest, ForADeveloperTheCornerButtonOpensAndClosesThePanel) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tc-tuning-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  tc::Settings store(dir.string());
+  tc::Settings::setCurrent(&store);
+  store.setInt("DeveloperTools", 1);
   open(false);
   EXPECT_EQ(tc::GameObject::find("Tuning Panel"), nullptr);
   Button* openButton = find<Button>("Open Tuning");
@@ -137,6 +155,9 @@ TEST_F(TuningSceneTest, CornerButtonOpensAndClosesThePanel) {
   tap(find<Button>("Close Tuning"));
   EXPECT_EQ(tc::GameObject::find("Tuning Panel"), nullptr);
   EXPECT_EQ(kicks, 0);
+  tc::Engine::get().reset();
+  tc::Settings::setCurrent(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TuningSceneTest, ComputerPageKicksInTheChosenDirection) {
@@ -191,7 +212,8 @@ TEST_F(TuningSceneTest, ASwipeOnTheGameStillKicksWithThePanelOpen) {
   frames(1);
   swipe(ballOnScreen(), {640, 460}, 0.1f);
   EXPECT_EQ(kicks, 1);
-  EXPECT_TRUE(untilVerdict(3));
+  // The level-6 keeper gets a hand to it and the ball trickles in: just over 3 s.
+  EXPECT_TRUE(untilVerdict(4));
 }
 
 }  // namespace

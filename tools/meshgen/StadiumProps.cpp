@@ -94,19 +94,24 @@ void ends(MeshBuilder& m, const StandShape& s, float half) {
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 n(side, 0, 0);
     const float x = side * half;
-    auto strip = [&](glm::vec2 a, glm::vec2 b, float y) {  // (z, y) of the piece, to height y
+    // (z, y) of the piece, to height y; `inside` adds the face seen from within the stadium.
+    auto strip = [&](glm::vec2 a, glm::vec2 b, float y, bool inside) {
       const glm::vec3 p0(x, y, a.x), p1(x, a.y, a.x), p2(x, b.y, b.x), p3(x, y, b.x);
-      m.quad(m.vertex(p0, n, {p0.z / 4, p0.y / 4}), m.vertex(p1, n, {p1.z / 4, p1.y / 4}),
-             m.vertex(p2, n, {p2.z / 4, p2.y / 4}), m.vertex(p3, n, {p3.z / 4, p3.y / 4}));
+      for (const glm::vec3 face : {n, -n}) {
+        m.quad(m.vertex(p0, face, {p0.z / 4, p0.y / 4}), m.vertex(p1, face, {p1.z / 4, p1.y / 4}),
+               m.vertex(p2, face, {p2.z / 4, p2.y / 4}), m.vertex(p3, face, {p3.z / 4, p3.y / 4}));
+        if (!inside) break;
+      }
     };
     for (const Piece& p : outline) {
       if (p.to.x <= p.from.x + 1e-4f) continue;  // vertical pieces add no area
-      strip(p.from, p.to, 0);
+      strip(p.from, p.to, 0, false);
       if (!s.roof || p.to.x <= s.roofFront) continue;
       // Clipped to the roof's depth, so the roof rests on walls instead of floating.
       glm::vec2 a = p.from;
       if (a.x < s.roofFront) a = glm::mix(p.from, p.to, (s.roofFront - p.from.x) / (p.to.x - p.from.x));
-      strip(a, p.to, s.roofY);
+      // The screens under the roof show from the pitch too, past the stand's end.
+      strip(a, p.to, s.roofY, true);
     }
   }
 }

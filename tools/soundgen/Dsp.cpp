@@ -129,7 +129,7 @@ float Reverb::allpass(Allpass& a, float x) {
 }
 
 void Reverb::process(float in, float& outLeft, float& outRight) {
-  float scaled = in * 0.015f;  // Freeverb's input gain keeps the combs' sum near unity
+  float scaled = in * 0.015f;  // Freeverb's input gain keeps the combs' sum near a gain of 1
   float out[2];
   for (int side = 0; side < 2; ++side) {
     float sum = 0;

@@ -61,7 +61,9 @@ Canvas palmLeaf() {
     if (s < 0.02f || s > 0.99f) return withAlpha(dark, 0);
     if (side < ribHalf) return shade(rib, 0.9f + 0.1f * (1 - side / ribHalf));
     // Leaflet envelope: widest in the middle third, zero at base and tip.
-    float reach = 118 * std::pow(std::sin(kPi * std::min(1.0f, s * 1.08f)), 0.8f) * smoothstep(0.02f, 0.15f, s);
+    // sin(pi) comes out a hair below zero in floats, and a fractional power of that is NaN.
+    float reach =
+        118 * std::pow(std::max(0.0f, std::sin(kPi * std::min(1.0f, s * 1.08f))), 0.8f) * smoothstep(0.02f, 0.15f, s);
     if (side > reach) return withAlpha(dark, 0);
     // Leaflets slant towards the tip; gaps between them narrow towards the rib.
     float phase = (s * 34 + side / 46);

@@ -156,7 +156,8 @@ Canvas markGoal() {
   Canvas c(64, 64, gray(1, 0));
   c.paint([&](float x, float y) {
     V2 p = centred(x, y, c);
-    float d = std::min(sdSegment(p, {-17, 1}, {-5, -12}), sdSegment(p, {-5, -12}, {18, 14})) - 5.5f;
+    // Image rows run down: the tick's corner is below its two ends.
+    float d = std::min(sdSegment(p, {-17, -1}, {-5, 12}), sdSegment(p, {-5, 12}, {18, -14})) - 5.5f;
     return gray(lerp(0.8f, 1.0f, y / 64), cover(d));
   });
   return c;

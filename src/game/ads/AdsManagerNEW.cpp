@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/ads/Ads.h"
+#include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
@@ -57,6 +58,7 @@ void AdsManagerNEW::awake() {
   } else {
     tc::log::info("Advertising is off");
   }
+  tc::app::setNeverSleep();
   tc::Ref<AdsManagerNEW> self = this;
   _appStateListener = MobileAds::addAppStateListener([self](tc::ads::AppState state) {
     if (AdsManagerNEW* m = self.get()) m->OnAppStateChanged(state);

@@ -56,7 +56,6 @@ class GoalKeeper : public tc::Component {
 
   void reset();
   void evaluateTarget();
-  void setUniform(Country) {}
   void onAnimEnd_Idle() { reset(); }
   void eventShootBegin();
   void eventShootFinish(bool isGoal, Area area);

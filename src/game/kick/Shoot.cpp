@@ -88,11 +88,14 @@ void Shoot::update() {
     else if (tc::Input::pointerHeld())
       mouseMove({p, 0});
   }
-  if (_isShoot && _ball) {
-    glm::vec3 v = velocityInFrame();
-    v.z = _zVelocity;
-    setVelocityInFrame(v);
-  }
+  if (_isShoot) holdForwardSpeed(_zVelocity);
+}
+
+void Shoot::holdForwardSpeed(float speed) {
+  if (!_ball) return;
+  glm::vec3 v = velocityInFrame();
+  v.z = speed;
+  setVelocityInFrame(v);
 }
 
 glm::vec3 Shoot::velocityInFrame() const {

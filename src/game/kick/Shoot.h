@@ -86,6 +86,9 @@ class Shoot : public tc::Component {
   void calculateFactors();
   void mouseBegin(glm::vec3 pos);
   void mouseMove(glm::vec3 pos);
+  // The flight's forward-speed hold: the ball's velocity along the ball frame's
+  // forward axis set to `speed` (m/s), the other two components kept.
+  void holdForwardSpeed(float speed);
 
  protected:
   void awake() override;

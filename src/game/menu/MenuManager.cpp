@@ -75,7 +75,8 @@ void MenuManager::update() {
   const std::string coins = std::to_string(progress::cash());
   for (const auto& label : CashTxt)
     if (label) label->text = coins;
-  if (tc::Input::backPressed()) BackBtnFun();
+  // The back key belongs to a full-screen ad while one is open.
+  if (tc::Input::backPressed() && !(ads() && ads()->fullScreenAdOpen())) BackBtnFun();
 }
 
 void MenuManager::RestoreStadiumUnlocks() {

@@ -88,6 +88,8 @@ bool consentGiven() { return readInt("Once") != 0; }
 
 void giveConsent() { writeInt("Once", 1); }
 
+bool developerTools() { return readInt("DeveloperTools") != 0; }
+
 bool swipeHintLearned() { return readInt("SwipeHint") != 0; }
 
 void learnSwipeHint() { writeInt("SwipeHint", 1); }

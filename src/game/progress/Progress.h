@@ -53,6 +53,9 @@ void giveConsent();
 bool swipeHintLearned();
 void learnSwipeHint();
 
+// "DeveloperTools": the tuning panels are offered to whoever runs this install.
+bool developerTools();
+
 // "Volume", 0..1.
 float volume();
 void setVolume(float v);

@@ -87,7 +87,9 @@ void GoalKeeperRecord::Replay() {
   if (GoalKeeperHorizontalFly::share) GoalKeeperHorizontalFly::share->setEnabled(false);
   if (GoalKeeperRootMotion::share) GoalKeeperRootMotion::share->_shouldMove = false;
   shouldCapture = false;
-  stopRoutine(_restart);  // a restart still pending from an earlier playback would cut this one
+  // A restart still pending from an earlier playback would cut this one; its
+  // state machine may be off half-way through it.
+  stopRoutine(_restart);
   if (tc::Animator* a = _animatorGK.get(); a && a->runtime().recorder().frameCount() > 0) {
     a->setEnabled(true);
     a->runtime().setPlaybackMode(true);

@@ -3,6 +3,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/KickFraming.h"
 #include "game/kick/DemoShoot.h"
+#include "game/kick/GoalDetermine.h"
 #include "game/kick/Shoot.h"
 #include "game/kick/SlowMotion.h"
 #include "game/replay/GoalKeeperRecord.h"
@@ -22,14 +23,20 @@ void RecordDebug::onDestroy() {
   Shoot::EventDidPrepareNewTurn.remove(this, &RecordDebug::OnPreparedNextTurn);
 }
 
-bool RecordDebug::canReplay() { return ShootRecord::share && ShootRecord::share->hasRecording() && Shoot::share; }
+bool RecordDebug::canReplay() {
+  const ShootRecord* shot = ShootRecord::share.get();
+  if (!shot || !shot->hasRecording() || shot->shouldCapture || !Shoot::share) return false;
+  // A kick still waiting for its verdict is not over: replaying it now would
+  // take its verdict away (the new placement disarms the judge).
+  return !GoalDetermine::share || !GoalDetermine::share->_goalCheck;
+}
 
 void RecordDebug::Replay() {
   // The practice loop re-places the ball; a scene without it has no replay.
   // Before any kick the recorded spot is nothing (the origin, on the goal line).
   DemoShoot* demo = DemoShoot::share.get();
   Shoot* kick = Shoot::share.get();
-  if (!demo || !canReplay() || (ShootRecord::share && ShootRecord::share->shouldCapture)) return;
+  if (!demo || !canReplay()) return;
   if (!_replaying) {
     _returnX = kick->BallPositionX();
     _returnZ = kick->BallPositionZ();

@@ -18,7 +18,7 @@ class RecordDebug : public tc::Component {
   void StopReplay();
   // From Replay until the replay has played out or was stopped.
   bool isReplaying() const { return _replaying; }
-  // Whether there is a kick to replay.
+  // Whether there is a kick to replay: recorded and judged.
   static bool canReplay();
 
   void OnShoot();

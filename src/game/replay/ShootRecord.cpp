@@ -1,11 +1,11 @@
 #include "game/replay/ShootRecord.h"
 
+#include <cstdio>
+
 #include "game/kick/Shoot.h"
 #include "game/kick/SlowMotion.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
-
-#include <cstdio>
 
 tc::Ref<ShootRecord> ShootRecord::share;
 
@@ -22,6 +22,8 @@ void ShootRecord::onDestroy() {
 
 void ShootRecord::OnPreparedNextTurn() {
   shouldCapture = false;
+  _holdRecording = false;
+  _flying = false;
   _watch = Watch::None;
   shouldReplay = false;
   _index = 0;
@@ -38,6 +40,11 @@ void ShootRecord::OnShoot() {
   ballRecordPosRot.clear();
   ballRecordSpeed.clear();
   shouldCapture = true;
+  _holdSteps.clear();
+  _holdRecording = true;
+  _flying = false;
+  _steps = 0;
+  _holdSpeed = Shoot::share ? Shoot::share->_zVelocity : 0;
   _kickCrossing.reset();
   _replayCrossing.reset();
   _watch = Watch::Kick;
@@ -56,6 +63,13 @@ bool ShootRecord::replayCrossing(glm::vec2& at) const {
 
 void ShootRecord::fixedUpdate() {
   if (_watch != Watch::None && _ball) watchLine(_ball->transform().position());
+  if (_flying) {
+    // The holds that came after this many steps in the kick come before this step.
+    for (; _nextHold < _holdSteps.size() && _holdSteps[_nextHold] <= _steps; ++_nextHold)
+      if (_holdSteps[_nextHold] == _steps && Shoot::share) Shoot::share->holdForwardSpeed(_holdSpeed);
+    if (_nextHold >= _holdSteps.size()) _flying = false;
+  }
+  if (shouldCapture || _holdRecording || _flying) ++_steps;
 }
 
 // Between two physics steps, where the ball went over the goal line.
@@ -81,8 +95,19 @@ void ShootRecord::watchLine(const glm::vec3& at) {
 }
 
 void ShootRecord::lateUpdate() {
+  if (_holdRecording) recordHold();
   if (shouldCapture) capture();
   if (shouldReplay) play();
+}
+
+void ShootRecord::recordHold() {
+  const Shoot* kick = Shoot::share.get();
+  // The hold ends for good at the ball's first touch or the verdict.
+  if (!kick || !kick->_isShoot || !kick->_isShooting || int(_holdSteps.size()) >= kMaxFrames) {
+    _holdRecording = false;
+    return;
+  }
+  _holdSteps.push_back(_steps);
 }
 
 void ShootRecord::capture() {
@@ -94,8 +119,7 @@ void ShootRecord::capture() {
   const tc::Transform& node = body->transform();
   ballRecordPosRot.push_back({node.position(), node.eulerAngles()});
   ballRecordSpeed.push_back({body->velocity(), body->angularVelocity()});
-  const Shoot* kick = Shoot::share.get();
-  _heldAtEnd = kick && kick->_isShoot && kick->_isShooting;
+  _releaseSteps = _steps;
   // The kick's own listeners have all run by now.
   if (ballRecordPosRot.size() == 1) _slowMotionAtKick = SlowMotion::share && SlowMotion::share->_slowMotion;
   // The frame that reaches the limit is kept.
@@ -127,13 +151,8 @@ void ShootRecord::play() {
   if (_index == frameCount()) {
     shouldReplay = false;
     _index = 0;
-    // The kick controller held the ball's forward speed then: it holds it again
-    // until the ball touches something. The control limit is long past, so the
-    // pointer can bend nothing.
-    if (Shoot* kick = Shoot::share.get(); kick && _heldAtEnd) {
-      kick->_isShoot = true;
-      kick->_isShooting = true;
-      kick->_canControlBall = false;
-    }
+    _flying = true;
+    _steps = _releaseSteps;
+    _nextHold = 0;
   }
 }

@@ -2,7 +2,8 @@
 // The ball of the last kick, frame by frame from the kick until it is close to
 // the goal, and its playback: the same poses, one recorded frame per displayed
 // frame, then the ball goes back to the physics with the recorded velocities so
-// the rest of the flight is simulated again.
+// the rest of the flight is simulated again, with the kick controller's speed
+// holds between the same physics steps as in the kick.
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,7 @@ class ShootRecord : public tc::Component {
   enum class Watch { None, Kick, Replay };
   void capture();
   void play();
+  void recordHold();
   void watchLine(const glm::vec3& at);
 
   tc::Ref<tc::Rigidbody> _ball;
@@ -68,7 +70,17 @@ class ShootRecord : public tc::Component {
   std::vector<BallDataRecord> ballRecordSpeed;
   int _index = 0;  // next frame to play
   bool _slowMotionAtKick = false;
-  bool _heldAtEnd = false;     // the kick controller held the forward speed at the last recorded frame
+  // The kick controller's forward-speed hold runs in frame updates, between
+  // physics steps. Kept: after how many steps from the kick each hold came, and
+  // the speed; the replayed flight gets its holds between the same steps,
+  // whatever the frames of the replay hold.
+  std::vector<int> _holdSteps;
+  float _holdSpeed = 0;  // m/s
+  bool _holdRecording = false;
+  int _steps = 0;         // physics steps since the kick, in the kick or in its replayed flight
+  int _releaseSteps = 0;  // of the last recorded frame
+  size_t _nextHold = 0;
+  bool _flying = false;        // the replayed ball is the physics' again
   Watch _watch = Watch::None;  // which flight the goal line is watched for
   glm::vec3 _lastPos{0};       // the ball at the last physics step
   std::optional<glm::vec2> _kickCrossing, _replayCrossing;

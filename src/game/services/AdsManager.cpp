@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/ads/Ads.h"
+#include "platform/events/Events.h"
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
 #include "platform/services/Services.h"
@@ -22,7 +23,10 @@ bool AdsManager::RemoteGate(const std::string& key) {
 }
 
 bool AdsManager::GetBoolean(const std::string& key) const {
-  if (RemoteConfig* rc = RemoteConfig::current()) return rc->getBoolean(key);
+  // Until the service has the defaults (its dependency check answers a frame
+  // later), the scene's defaults answer.
+  RemoteConfig* rc = RemoteConfig::current();
+  if (rc && isServiceInitialized) return rc->getBoolean(key);
   for (const auto& k : remoteConfigKeys)
     if (k.name == key) return k.defaultValue == "true";
   return false;
@@ -66,6 +70,7 @@ void AdsManager::InitializeServices() {
     config->setDefaults(defaults);
     tc::log::info("RemoteConfig configured and ready!");
     m->isServiceInitialized = true;
+    m->traceGates();
     m->FetchDataAsync();
   });
 }
@@ -81,6 +86,20 @@ void AdsManager::FetchDataAsync() {
   });
 }
 
+void AdsManager::traceGates() const {
+  tc::EventTracer t = tc::eventTracer();
+  if (!t) return;
+  // With --events: what every remote gate answers now, key by key.
+  std::string json = "[";
+  for (const auto& k : remoteConfigKeys) {
+    if (json.size() > 1) json += ", ";
+    tc::appendJson(json, std::string_view(k.name));
+    json += ", ";
+    tc::appendJson(json, RemoteGate(k.name));
+  }
+  t("AdsManager.Gates", json + "]");
+}
+
 void AdsManager::FetchComplete(TaskStatus status) {
   if (status == TaskStatus::Canceled)
     tc::log::info("Fetch canceled.");
@@ -91,15 +110,22 @@ void AdsManager::FetchComplete(TaskStatus status) {
   RemoteConfig* rc = RemoteConfig::current();
   if (!rc) return;
   const tc::services::ConfigInfo info = rc->info();
+  tc::trace("AdsManager.FetchComplete", std::string_view(status == TaskStatus::Completed ? "completed"
+                                                         : status == TaskStatus::Faulted ? "faulted"
+                                                                                         : "canceled"));
   switch (info.lastFetchStatus) {
-    case LastFetchStatus::Success:
-      rc->fetchAndActivate();
+    case LastFetchStatus::Success: {
+      tc::Ref<AdsManager> self = this;
+      rc->fetchAndActivate([self](bool) {
+        if (self) self->traceGates();
+      });
       isDataFetched = true;
       _retryDelay = kFirstRetry;
       if (_retryRoutine) stopRoutine(_retryRoutine);
       _retryRoutine = 0;
       tc::log::info("Remote data loaded and ready (last fetch time " + tc::services::formatTime(info.fetchTime) + ").");
       break;
+    }
     case LastFetchStatus::Failure:
       switch (info.lastFetchFailureReason) {
         case tc::services::FetchFailureReason::Throttled:
@@ -112,6 +138,7 @@ void AdsManager::FetchComplete(TaskStatus status) {
         case tc::services::FetchFailureReason::Invalid:
           break;
       }
+      traceGates();
       // Not at once and not without end: one chain of retries, backing off, past any throttle.
       if (tc::net::internetReachable()) scheduleRetry();
       break;

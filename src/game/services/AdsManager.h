@@ -49,6 +49,7 @@ class AdsManager : public tc::Component {
   void InitializeServices();
   void FetchComplete(tc::services::TaskStatus status);
   void scheduleRetry();
+  void traceGates() const;
   tc::Routine retryAfter(double seconds);
 
   double _retryDelay = kFirstRetry;

@@ -7,14 +7,15 @@ namespace tc::ads::detail {
 namespace {
 
 const std::array<Creative, 5> kCreatives = {{
-    {"Beach Stadium", "Free kicks by the sea, palms behind the net", "Play now", ui::hexColor(0x1E88C8FF),
+    {"Beach Stadium", "Free kicks by the sea, palms behind the net", "By the sea", "Play now", ui::hexColor(0x1E88C8FF),
      ui::hexColor(0xF4D58DFF)},
-    {"Street Court", "Curl it between the houses", "Play now", ui::hexColor(0x5B4B8AFF), ui::hexColor(0xFFB347FF)},
-    {"Beat the Keeper", "Fourteen keepers, each one quicker", "Try level 1", ui::hexColor(0x1F7A3AFF),
-     ui::hexColor(0xE8F5E9FF)},
-    {"Ball Store", "Four skins to collect with your coins", "Open store", ui::hexColor(0xB23A48FF),
-     ui::hexColor(0xFFE0E6FF)},
-    {"Versus Mode", "A shoot-out against the computer", "Challenge", ui::hexColor(0x263238FF),
+    {"Street Court", "Curl it between the houses", "Between the houses", "Play now", ui::hexColor(0x5B4B8AFF),
+     ui::hexColor(0xFFB347FF)},
+    {"Beat the Keeper", "Fourteen keepers, each one quicker", "14 keepers to beat", "Try level 1",
+     ui::hexColor(0x1F7A3AFF), ui::hexColor(0xE8F5E9FF)},
+    {"Ball Store", "Four skins to collect with your coins", "4 skins to collect", "Open store",
+     ui::hexColor(0xB23A48FF), ui::hexColor(0xFFE0E6FF)},
+    {"Versus Mode", "A shoot-out against the computer", "Beat the computer", "Challenge", ui::hexColor(0x263238FF),
      ui::hexColor(0x4FC3F7FF)},
 }};
 
@@ -65,13 +66,13 @@ void ball(GameObject* parent, glm::vec2 anchor, glm::vec2 position, float size) 
   b->rectTransform()->place(anchor, position, glm::vec2(size));
   ui::Image* patch = ui::createImage("Patch", &b->gameObject(), theme.circleSprite, ui::hexColor(0x212121FF));
   patch->raycastTarget = false;
-  patch->rectTransform()->place({0.5f, 0.5f}, {0, 0}, glm::vec2(size * 0.36f));
+  patch->rectTransform()->place({0.5f, 0.5f}, {0, 0}, glm::vec2(size * 0.3f));
   for (int i = 0; i < 5; ++i) {
     const float a = 6.2831853f * float(i) / 5 + 1.5708f;
     ui::Image* p = ui::createImage("Patch", &b->gameObject(), theme.circleSprite, ui::hexColor(0x212121FF));
     p->raycastTarget = false;
-    p->rectTransform()->place({0.5f, 0.5f}, glm::vec2(std::cos(a), std::sin(a)) * size * 0.42f,
-                              glm::vec2(size * 0.22f));
+    p->rectTransform()->place({0.5f, 0.5f}, glm::vec2(std::cos(a), std::sin(a)) * size * 0.36f,
+                              glm::vec2(size * 0.15f));
   }
 }
 
@@ -104,13 +105,15 @@ GameObject* drawBanner(const Creative& c, AdSize size, AdPosition position, std:
     cta->rectTransform()->pivot = {0.5f, 0};
     label("Text", &cta->gameObject(), c.action, h * 0.06f, c.color)->rectTransform()->stretch();
   } else {
-    ball(&bg->gameObject(), {0, 0.5f}, {h * 0.55f, 0}, h * 0.72f);
-    label("Title", &bg->gameObject(), c.title, h * 0.34f, glm::vec4(1), ui::TextAnchor::MiddleLeft)
+    ball(&bg->gameObject(), {0, 0.5f}, {h * 0.25f, 0}, h * 0.7f);
+    // Text from the ball to the action, left aligned (place() pivots on the left middle).
+    const float textWidth = float(size.width) * 0.7f - h * 1.1f;
+    label("Title", &bg->gameObject(), c.title, h * 0.32f, glm::vec4(1), ui::TextAnchor::MiddleLeft)
         ->rectTransform()
-        ->place({0, 0.5f}, {h * 1.05f, h * 0.14f}, {float(size.width) * 0.55f, h * 0.42f});
-    label("Line", &bg->gameObject(), c.line, h * 0.2f, c.accent, ui::TextAnchor::MiddleLeft)
+        ->place({0, 0.5f}, {h * 1.1f, h * 0.16f}, {textWidth, h * 0.4f});
+    label("Line", &bg->gameObject(), c.tag, h * 0.22f, c.accent, ui::TextAnchor::MiddleLeft)
         ->rectTransform()
-        ->place({0, 0.5f}, {h * 1.05f, -h * 0.22f}, {float(size.width) * 0.62f, h * 0.3f});
+        ->place({0, 0.5f}, {h * 1.1f, -h * 0.2f}, {textWidth, h * 0.3f});
     ui::Image* cta = ui::createPanel("Action", &bg->gameObject(), theme, c.accent);
     cta->raycastTarget = false;
     cta->rectTransform()->place({1, 0.5f}, {-h * 0.2f, 0}, {float(size.width) * 0.24f, h * 0.56f});

@@ -34,6 +34,7 @@ GameObject* canvas();
 struct Creative {
   const char* title;
   const char* line;
+  const char* tag;  // the line cut to a banner's width
   const char* action;
   glm::vec4 color;
   glm::vec4 accent;

@@ -84,6 +84,13 @@ void AnimationRecorder::samplePose(float time, std::vector<BoneTransform>& out) 
   const Frame& b = frame(i + 1);
   const float span = b.time - a.time;
   const float s = span > 0.0f ? std::clamp((time - a.time) / span, 0.0f, 1.0f) : 0.0f;
+  // On a frame's time the pose is that frame's to the bit (slerp rounds even at
+  // 0): a replay that steps its clock as the recording did meets the same poses.
+  if (s <= 0.0f || s >= 1.0f) {
+    const Frame& f = s <= 0.0f ? a : b;
+    std::copy(f.pose.begin(), f.pose.end(), out.begin());
+    return;
+  }
   for (size_t k = 0; k < out.size(); ++k) {
     out[k].position = glm::mix(a.pose[k].position, b.pose[k].position, s);
     out[k].rotation = glm::normalize(glm::slerp(a.pose[k].rotation, b.pose[k].rotation, s));

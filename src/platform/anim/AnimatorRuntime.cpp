@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 #include "platform/anim/AnimMath.h"
@@ -113,6 +114,7 @@ struct AnimatorRuntime::Impl {
   std::vector<std::vector<int>> stateTransitions;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> parameterIndex;
   std::vector<ParameterType> parameterTypes;
+  mutable std::set<std::string> reported;  // misuse lines already logged
   std::vector<ParameterValue> parameters;
   int defaultState = -1;
 
@@ -634,12 +636,16 @@ struct AnimatorRuntime::Impl {
 
   int lookup(std::string_view name, std::initializer_list<ParameterType> types, const char* what) const {
     const int i = findParameter(name);
+    // Once each: a script sets the same parameter every frame.
+    auto once = [&](std::string line) {
+      if (reported.insert(line).second) log::warning(line);
+    };
     if (i < 0) {
-      log::warning("AnimatorRuntime: no parameter '" + std::string(name) + "'");
+      once("AnimatorRuntime: no parameter '" + std::string(name) + "'");
       return -1;
     }
     if (std::find(types.begin(), types.end(), parameterTypes[size_t(i)]) == types.end()) {
-      log::warning("AnimatorRuntime: parameter '" + std::string(name) + "' is not of type " + what);
+      once("AnimatorRuntime: parameter '" + std::string(name) + "' is not of type " + what);
       return -1;
     }
     return i;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace tc::assets {
 namespace {
@@ -42,13 +41,24 @@ bool exists(std::string_view resource, std::string_view extension) {
   return std::filesystem::is_regular_file(file(resource, extension), ec);
 }
 
-std::optional<std::string> readText(const std::string& path) {
+std::optional<std::string> readText(const std::string& path, std::string* why, size_t maxBytes) {
+  auto fail = [&](const std::string& reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail("a folder, not a file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+  if (!in) return fail("cannot open it");
+  // In pieces, so a device that never ends (/dev/zero) stops at the limit.
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, size_t(in.gcount()));
+    if (text.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes >> 20) + " MB");
+  }
+  if (in.bad()) return fail("a read failed");
+  return text;
 }
 
 }  // namespace tc::assets

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's resources live. A resource path has no extension
 // ("Sound/whistle", "Textures/grass"); each loader adds its own.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,13 @@ void setRoot(std::string dir);
 std::string file(std::string_view resource, std::string_view extension);
 bool exists(std::string_view resource, std::string_view extension);
 
-// The whole of a text file (any path, bytes as they are), or nothing when it cannot be read.
-std::optional<std::string> readText(const std::string& path);
+// Far beyond any file we read whole (a long pointer script is a few MB); a
+// file or device larger than this is a mistake, not data.
+inline constexpr size_t kMaxTextBytes = 16u << 20;
+
+// The whole of a text file (any path, bytes as they are), or nothing when it
+// cannot be read, is a folder or is larger than maxBytes; `why` then says which.
+std::optional<std::string> readText(const std::string& path, std::string* why = nullptr,
+                                    size_t maxBytes = kMaxTextBytes);
 
 }  // namespace tc::assets

@@ -137,7 +137,7 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
 
   // Misses are not cached: a generator may write the file later in the run.
   if (!ogg && !std::filesystem::is_regular_file(file, ec)) {
-    reportOnce(file, log::Level::Info, "Audio: no clip " + file);
+    reportOnce(file, log::Level::Warning, "Audio: no clip " + file);
     return nullptr;
   }
   if (ogg) {

@@ -28,6 +28,19 @@ void appendJson(std::string& out, float v);
 void appendJson(std::string& out, double v);
 void appendJson(std::string& out, std::string_view v);
 
+// Writes one tracer line as a raise of an event `name` with these arguments
+// would (services report their steps this way); nothing without a tracer.
+template <class... Args>
+void trace(std::string_view name, const Args&... args) {
+  EventTracer t = eventTracer();
+  if (!t) return;
+  std::string json = "[";
+  bool first = true;
+  ((json += first ? "" : ", ", first = false, appendJson(json, args)), ...);
+  json += "]";
+  t(name, json);
+}
+
 template <class... Args>
 class StaticEvent {
  public:
@@ -64,13 +77,7 @@ class StaticEvent {
   }
 
   void raise(Args... args) const {
-    if (EventTracer t = eventTracer()) {
-      std::string json = "[";
-      bool first = true;
-      ((json += first ? "" : ", ", first = false, appendJson(json, args)), ...);
-      json += "]";
-      t(_name, json);
-    }
+    trace(_name, args...);
     std::shared_ptr<const List> snapshot = _list;
     for (const Entry& e : *snapshot) e.fn(args...);
   }

@@ -1,10 +1,14 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <deque>
-#include <sstream>
 
 #include "platform/assets/Assets.h"
+#include "platform/log/Log.h"
+
 #include "platform/time/Time.h"
 
 namespace tc {
@@ -78,64 +82,102 @@ void InputSystem::beginFrame() { Input::latch(); }
 
 // ---- Pointer script ------------------------------------------------------
 
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+// The whitespace-separated words of a line.
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> w;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    const size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) w.push_back(line.substr(start, i - start));
+  }
+  return w;
+}
+
+// A finite number filling the whole word.
+bool finite(std::string_view word, double& out) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+}
+
+}  // namespace
+
 std::optional<std::string> PointerScript::parse(const std::string& text, PointerScript& out) {
-  std::istringstream in(text);
-  std::string line;
+  std::vector<Event> events;
+  std::vector<Swipe> swipes;
+  std::string_view rest = text;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (!rest.empty()) {
+    const size_t eol = rest.find('\n');
+    std::string_view line = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream ls(line);
-    std::string first;
-    if (!(ls >> first)) continue;
+    line = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> w = words(line);
+    if (w.empty()) continue;
     auto fail = [&](const std::string& why) { return "pointer script line " + std::to_string(number) + ": " + why; };
-    std::string rest;
-    if (first == "swipe") {
-      Swipe s;
-      if (!(ls >> s.t0 >> s.t1 >> s.p0.x >> s.p0.y >> s.p1.x >> s.p1.y))
-        return fail("swipe needs <t0> <t1> <x0> <y0> <x1> <y1>");
-      if (ls >> rest) return fail("unexpected text '" + rest + "'");
+    // Each numeric word, or the first bad one quoted.
+    double v[6] = {};
+    auto numbers = [&](size_t from, size_t count, const char* what) -> std::optional<std::string> {
+      if (w.size() < from + count) return fail(what);
+      for (size_t k = 0; k < count; ++k)
+        if (!finite(w[from + k], v[k])) return fail("expected a finite number, got " + log::quote(w[from + k]));
+      if (w.size() > from + count) return fail("unexpected text " + log::quote(w[from + count]));
+      return std::nullopt;
+    };
+    if (w[0] == "swipe") {
+      if (auto e = numbers(1, 6, "swipe needs <t0> <t1> <x0> <y0> <x1> <y1>")) return e;
+      const Swipe s{v[0], v[1], {float(v[2]), float(v[3])}, {float(v[4]), float(v[5])}};
       if (s.t0 < 0 || s.t1 <= s.t0) return fail("swipe times must satisfy 0 <= t0 < t1");
-      out.addSwipe(s);
+      swipes.push_back(s);
       continue;
     }
     Event e;
-    try {
-      size_t used = 0;
-      e.t = std::stod(first, &used);
-      if (used != first.size()) throw std::invalid_argument(first);
-    } catch (...) {
-      return fail("expected a time in seconds or 'swipe', got '" + first + "'");
-    }
+    if (!finite(w[0], e.t)) return fail("expected a time in seconds or 'swipe', got " + log::quote(w[0]));
     if (e.t < 0) return fail("negative time");
-    std::string kind;
-    if (!(ls >> kind)) return fail("missing event kind (down, move or up)");
-    if (kind == "down")
+    if (w.size() < 2) return fail("missing event kind (down, move or up)");
+    if (w[1] == "down")
       e.kind = Event::Down;
-    else if (kind == "move")
+    else if (w[1] == "move")
       e.kind = Event::Move;
-    else if (kind == "up")
+    else if (w[1] == "up")
       e.kind = Event::Up;
-    else if (kind == "back")
+    else if (w[1] == "back")
       e.kind = Event::Back;
-    else if (kind == "size")
+    else if (w[1] == "size")
       e.kind = Event::Size;
     else
-      return fail("unknown event kind '" + kind + "' (down, move, up, back or size)");
-    if (e.kind == Event::Size) {
-      if (!(ls >> e.p.x >> e.p.y) || e.p.x < 1 || e.p.y < 1) return fail("size needs <width> <height> in pixels");
-    } else if (e.kind != Event::Back && !(ls >> e.p.x >> e.p.y)) {
-      return fail("missing <x> <y>");
+      return fail("unknown event kind " + log::quote(w[1]) + " (down, move, up, back or size)");
+    if (e.kind == Event::Back) {
+      if (auto err = numbers(2, 0, "")) return err;
+    } else if (e.kind == Event::Size) {
+      if (auto err = numbers(2, 2, "size needs <width> <height> in pixels")) return err;
+      // Whole pixels a screen can have: the values become ints.
+      if (v[0] < 1 || v[1] < 1 || v[0] > kMaxScreenSide || v[1] > kMaxScreenSide)
+        return fail("size needs <width> <height> in pixels");
+    } else if (auto err = numbers(2, 2, "missing <x> <y>")) {
+      return err;
     }
-    if (ls >> rest) return fail("unexpected text '" + rest + "'");
-    out.addEvent(e);
+    e.p = {float(v[0]), float(v[1])};
+    events.push_back(e);
   }
+  // Lines may come in any order; equal times keep theirs.
+  out._events.insert(out._events.end(), events.begin(), events.end());
+  std::stable_sort(out._events.begin() + ptrdiff_t(out._next), out._events.end(),
+                   [](const Event& a, const Event& b) { return a.t < b.t; });
+  for (const Swipe& s : swipes) out.addSwipe(s);
   return std::nullopt;
 }
 
 std::optional<std::string> PointerScript::load(const std::string& path, PointerScript& out) {
-  const std::optional<std::string> text = assets::readText(path);
-  if (!text) return "cannot read pointer script " + path;
+  std::string why;
+  const std::optional<std::string> text = assets::readText(path, &why);
+  if (!text) return "cannot read pointer script " + path + " (" + why + ")";
   return parse(*text, out);
 }
 

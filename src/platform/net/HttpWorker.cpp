@@ -131,6 +131,11 @@ class Pool {
     }
     _wake.notify_all();
     for (auto& t : threads) t.join();
+    // Stopped for good only until the next request: a later add starts new workers.
+    std::lock_guard lock(_mutex);
+    _active.clear();
+    _idle = 0;
+    _stopping = false;
   }
 
  private:

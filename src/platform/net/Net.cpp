@@ -26,7 +26,6 @@ struct Queue {
   std::condition_variable ready;
   std::deque<Finished> finished;
   size_t inFlight = 0;  // sent, completion not yet run
-  bool stopped = false;
 };
 
 // Never destroyed: worker threads may still finish into it during static destruction.
@@ -90,11 +89,9 @@ std::string Response::header(const std::string& name) const {
 
 void send(Request request, Completion done) {
   Queue& q = queue();
-  bool stopped;
   {
     std::lock_guard lock(q.mutex);
     ++q.inFlight;
-    stopped = q.stopped;
   }
   if (request.url.rfind("file://", 0) == 0) {
     finish(std::move(done), readFile(request));
@@ -102,10 +99,6 @@ void send(Request request, Completion done) {
     finish(std::move(done), failure("unsupported address " + request.url));
   } else if (gOffline) {
     finish(std::move(done), failure("offline"));
-  } else if (stopped) {
-    Response r = failure("network stopped");
-    r.cancelled = true;
-    finish(std::move(done), std::move(r));
   } else {
     detail::startHttp(std::move(request),
                       [done = std::move(done)](Response r) mutable { finish(std::move(done), std::move(r)); });
@@ -173,14 +166,7 @@ bool openInBrowser(const std::string& url) {
 
 void setBrowser(std::function<bool(const std::string&)> open) { gBrowser = std::move(open); }
 
-void shutdown() {
-  {
-    std::lock_guard lock(queue().mutex);
-    if (queue().stopped) return;
-    queue().stopped = true;
-  }
-  detail::stopHttp();
-}
+void shutdown() { detail::stopHttp(); }
 
 NetSystem& NetSystem::instance() {
   static NetSystem s;

@@ -74,8 +74,9 @@ void setBrowser(std::function<bool(const std::string&)> open);
 // The check openInBrowser makes.
 bool isSafeHttpsUrl(const std::string& url);
 
-// Cancels what is in flight and stops the workers; later sends fail at once.
-// The app calls it before exit; also run at static destruction.
+// Cancels what is in flight (those requests complete as cancelled) and stops
+// the workers; a later send starts them again. The app's services call it
+// when they go; also run at static destruction.
 void shutdown();
 
 // Delivers completions at step 1 of each frame.

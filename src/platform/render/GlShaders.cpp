@@ -87,7 +87,8 @@ void main() {
 )";
 
 // Lambert with a soft wrap term so the unlit side is not flat, plus ambient;
-// shadows by 2x2 hardware-filtered compares at four offsets; fog by distance.
+// shadows by one hardware-filtered compare (the sampler blends the 2x2 texels
+// around the point: a penumbra a texel wide); fog by distance.
 const char* const kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -102,7 +103,6 @@ uniform vec3 uLightDir;       // the way the light travels, normalised
 uniform vec3 uLightColor;     // colour x intensity
 uniform vec3 uAmbient;
 uniform float uShadowStrength;  // 0: no shadow on this draw
-uniform float uShadowTexel;     // 1 / shadow map size
 uniform vec3 uEye;
 uniform int uFogMode;         // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;      // density, start, end (metres)
@@ -113,13 +113,8 @@ layout(location = 0) out vec4 fragColor;
 float lightVisible() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float d = p.z - 0.0015;
-  float o = 0.75 * uShadowTexel;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), d));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(o, -o), d));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-o, o), d));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(o, o), d));
-  return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
+  float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+  return 1.0 - uShadowStrength * (1.0 - lit);
 }
 
 float fogAmount() {
@@ -162,13 +157,14 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
+// At the far plane: drawn after the solid meshes, only where none of them is.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   // Three corners that cover the screen: (-1,-1), (3,-1), (-1,3).
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -191,6 +187,37 @@ void main() {
     rgb = e >= 0.0 ? mix(uHorizon, uTop, sqrt(e)) : mix(uHorizon, uBottom, sqrt(-e));
   }
   fragColor = vec4(rgb, 1.0);
+}
+)";
+
+// Edge smoothing over the finished picture. Four filtered taps at the pixel's
+// corners each average the 2x2 pixels there; where their brightness differs as it
+// does across an edge, the pixel takes their mean (a 3x3 tent), in flat areas it
+// keeps its own colour.
+const char* const kSmoothVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSmoothFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;  // 1 / picture size
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 m = texture(uPicture, vUv).rgb;
+  vec3 nw = texture(uPicture, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
+  vec3 ne = texture(uPicture, vUv + vec2(0.5, 0.5) * uTexel).rgb;
+  vec3 sw = texture(uPicture, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
+  vec3 se = texture(uPicture, vUv + vec2(0.5, -0.5) * uTexel).rgb;
+  vec4 l = vec4(nw.g, ne.g, sw.g, se.g);  // green stands in for brightness
+  float lo = min(min(l.x, l.y), min(l.z, l.w)), hi = max(max(l.x, l.y), max(l.z, l.w));
+  float edge = clamp((hi - lo) * 6.0 - 0.25, 0.0, 1.0);
+  fragColor = vec4(mix(m, (nw + ne + sw + se) * 0.25, edge), 1.0);
 }
 )";
 

@@ -17,5 +17,7 @@ extern const char* const kDepthVertex;      // shadow map
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;  // one full-screen triangle
 extern const char* const kSkyFragment;
+extern const char* const kSmoothVertex;  // edge smoothing of the finished picture
+extern const char* const kSmoothFragment;
 
 }  // namespace tc::detail

@@ -460,8 +460,12 @@ class Renderer : public System {
     int cameras = 0;
   };
   struct Options {
-    int shadowMapSize = 2048;  // texels a side
+    int shadowMapSize = 1024;  // texels a side
     bool shadows = true;
+    // Smooths the edges of the 3D picture by a pass over it (overlays are drawn after,
+    // sharp): far cheaper for a software rasteriser than multisampling, and lighter.
+    // The window needs no depth buffer either way: the picture has its own.
+    bool smoothEdges = true;
   };
 
   Renderer();

@@ -30,7 +30,7 @@ Renderer::Stats gStats;
 struct SurfaceProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProj, shadowMatrix, uvTransform, mainTex, shadowMap, color, lit, lightDir, lightColor,
-      ambient, shadowStrength, shadowTexel, eye, fogMode, fogParams, fogColor, fogToBlack;
+      ambient, shadowStrength, eye, fogMode, fogParams, fogColor, fogToBlack;
 };
 
 struct DrawItem {
@@ -81,7 +81,13 @@ struct Renderer::Impl {
   Options options;
   bool ready = false, failed = false;
   SurfaceProgram surface;
-  GLuint depthProgram = 0, skyProgram = 0;
+  GLuint depthProgram = 0, skyProgram = 0, smoothProgram = 0;
+  GLint smoothPicture = -1, smoothTexel = -1;
+  // The 3D picture: colour texture and depth, the screen's size. The window itself
+  // has no depth buffer; the picture reaches it through the smoothing pass (or a copy).
+  GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
+  int pictureWidth = 0, pictureHeight = 0;
+  bool noPicture = false;  // the driver refused the target: drawing straight to the window
   GLint depthModel = -1, depthViewProj = -1;
   GLint skyInvViewProj = -1, skyGradient = -1, skySolid = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
   GLuint shadowFbo = 0, shadowTexture = 0;
@@ -98,6 +104,9 @@ struct Renderer::Impl {
 
   bool init();
   void shutdown();
+  bool pictureTarget(int width, int height);
+  void smoothEdges(int width, int height);
+  void drawSky(const glm::mat4& viewProj);
   void shadowPass(const Light* light);
   void drawCamera(Camera& camera);
   void applyMaterial(const Material& m, bool receiveShadows);
@@ -112,7 +121,13 @@ bool Renderer::Impl::init() {
   s.id = detail::buildProgram("Surface", detail::kSurfaceVertex, detail::kSurfaceFragment);
   depthProgram = detail::buildProgram("Depth", detail::kDepthVertex, detail::kDepthFragment);
   skyProgram = detail::buildProgram("Sky", detail::kSkyVertex, detail::kSkyFragment);
+  if (options.smoothEdges)
+    smoothProgram = detail::buildProgram("Smooth", detail::kSmoothVertex, detail::kSmoothFragment);
   if (!s.id || !depthProgram || !skyProgram) return false;
+  if (options.smoothEdges && !smoothProgram) {
+    log::warning("Edge smoothing shader does not build; drawing without it");
+    options.smoothEdges = false;
+  }
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   s.model = at(s.id, "uModel");
   s.normalMatrix = at(s.id, "uNormalMatrix");
@@ -127,7 +142,6 @@ bool Renderer::Impl::init() {
   s.lightColor = at(s.id, "uLightColor");
   s.ambient = at(s.id, "uAmbient");
   s.shadowStrength = at(s.id, "uShadowStrength");
-  s.shadowTexel = at(s.id, "uShadowTexel");
   s.eye = at(s.id, "uEye");
   s.fogMode = at(s.id, "uFogMode");
   s.fogParams = at(s.id, "uFogParams");
@@ -144,6 +158,10 @@ bool Renderer::Impl::init() {
   skyTop = at(skyProgram, "uTop");
   skyHorizon = at(skyProgram, "uHorizon");
   skyBottom = at(skyProgram, "uBottom");
+  if (smoothProgram) {
+    smoothPicture = at(smoothProgram, "uPicture");
+    smoothTexel = at(smoothProgram, "uTexel");
+  }
 
   // Depth-only target for the light; compares in the sampler give filtered shadows.
   // 16 bits keep ~3 mm steps over the 200 m box, at half the memory of 24.
@@ -184,6 +202,10 @@ void Renderer::Impl::shutdown() {
   glDeleteProgram(surface.id);
   glDeleteProgram(depthProgram);
   glDeleteProgram(skyProgram);
+  if (smoothProgram) glDeleteProgram(smoothProgram);
+  glDeleteFramebuffers(1, &pictureFbo);
+  glDeleteTextures(1, &pictureColor);
+  glDeleteRenderbuffers(1, &pictureDepth);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTexture);
   glDeleteVertexArrays(1, &emptyVao);
@@ -245,6 +267,79 @@ void Renderer::Impl::shadowPass(const Light* light) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// (Re)made at the screen's size; false (drawing straight to the screen) when the
+// driver will not give one.
+bool Renderer::Impl::pictureTarget(int width, int height) {
+  if (noPicture) return false;
+  if (pictureFbo && width == pictureWidth && height == pictureHeight) return true;
+  if (!pictureFbo) {
+    glGenFramebuffers(1, &pictureFbo);
+    glGenTextures(1, &pictureColor);
+    glGenRenderbuffers(1, &pictureDepth);
+  }
+  pictureWidth = width, pictureHeight = height;
+  glBindTexture(GL_TEXTURE_2D, pictureColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  lastTexture = nullptr;
+  if (!complete) {
+    log::warning("Picture target is incomplete; drawing straight to the window, without depth or edge smoothing");
+    noPicture = true;
+  }
+  return complete;
+}
+
+void Renderer::Impl::smoothEdges(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(smoothProgram);
+  glUniform1i(smoothPicture, 0);
+  glUniform2f(smoothTexel, 1.0f / float(width), 1.0f / float(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, pictureColor);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  lastTexture = nullptr;
+}
+
+void Renderer::Impl::drawSky(const glm::mat4& viewProj) {
+  // Behind everything solid, so only the pixels nothing covers are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram);
+  const glm::mat4 inv = glm::inverse(viewProj);
+  glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniform1i(skyGradient, RenderSettings::skyMode == SkyMode::Gradient ? 1 : 0);
+  glUniform3fv(skySolid, 1, &RenderSettings::skyColor[0]);
+  glUniform3fv(skyTop, 1, &RenderSettings::skyTopColor[0]);
+  glUniform3fv(skyHorizon, 1, &RenderSettings::skyHorizonColor[0]);
+  glUniform3fv(skyBottom, 1, &RenderSettings::skyBottomColor[0]);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  ++stats.triangles;
+  glDepthMask(GL_TRUE);
+  lastMaterial = nullptr;  // blend, depth writes and culling are the material's again
+}
+
 void Renderer::Impl::setFrameUniforms(const glm::mat4& viewProj, const glm::vec3& eye) {
   const SurfaceProgram& s = surface;
   glUseProgram(s.id);
@@ -257,7 +352,6 @@ void Renderer::Impl::setFrameUniforms(const glm::mat4& viewProj, const glm::vec3
   glUniform3fv(s.lightDir, 1, &dir[0]);
   glUniform3fv(s.lightColor, 1, &color[0]);
   glUniform3fv(s.ambient, 1, &RenderSettings::ambientLight[0]);
-  glUniform1f(s.shadowTexel, 1.0f / float(std::max(16, options.shadowMapSize)));
   int fogMode = 0;
   if (RenderSettings::fog) fogMode = 1 + int(RenderSettings::fogMode);
   glUniform1i(s.fogMode, fogMode);
@@ -357,24 +451,6 @@ void Renderer::Impl::drawCamera(Camera& camera) {
     case CameraClear::Nothing:
       break;
   }
-  if (camera.clearFlags == CameraClear::Sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram);
-    const glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-    glUniform1i(skyGradient, RenderSettings::skyMode == SkyMode::Gradient ? 1 : 0);
-    glUniform3fv(skySolid, 1, &RenderSettings::skyColor[0]);
-    glUniform3fv(skyTop, 1, &RenderSettings::skyTopColor[0]);
-    glUniform3fv(skyHorizon, 1, &RenderSettings::skyHorizonColor[0]);
-    glUniform3fv(skyBottom, 1, &RenderSettings::skyBottomColor[0]);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-    ++stats.triangles;
-  }
-
   // Gather what this camera sees.
   const Frustum frustum(viewProj);
   std::vector<DrawItem> opaque, transparent;
@@ -432,6 +508,11 @@ void Renderer::Impl::drawCamera(Camera& camera) {
     stats.triangles += int(d.range.indexCount / 3);
   };
   for (const DrawItem& d : opaque) draw(d);
+  if (camera.clearFlags == CameraClear::Sky) {
+    drawSky(viewProj);
+    boundMesh = nullptr;
+    setFrameUniforms(viewProj, eye);
+  }
   for (const DrawItem& d : transparent) draw(d);
   boundMesh = nullptr;
 
@@ -505,7 +586,8 @@ void Renderer::render() {
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   r.shadowPass(cameras.empty() ? nullptr : Light::main());
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const bool picture = r.pictureTarget(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture ? r.pictureFbo : 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   if (cameras.empty()) {
@@ -518,6 +600,14 @@ void Renderer::render() {
   for (Camera* c : cameras) {
     r.drawCamera(*c);
     ++r.stats.cameras;
+  }
+  if (picture && r.options.smoothEdges) {
+    r.smoothEdges(width, height);
+  } else if (picture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.pictureFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   glViewport(0, 0, width, height);

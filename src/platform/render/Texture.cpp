@@ -1,3 +1,8 @@
+// Compiled in here, private to this file and PNG only (all our textures are
+// PNG): less code reading outside bytes, and the sanitizer and fuzz builds see inside it.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
 #include <algorithm>

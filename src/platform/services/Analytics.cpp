@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/App.h"
+#include "platform/events/Events.h"
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
 #include "platform/services/Db.h"
@@ -101,7 +103,7 @@ std::string Analytics::body(const std::vector<std::tuple<int64_t, std::string, i
       {"resourceLogs",
        {{{"resource",
           {{"attributes",
-            {attribute("service.name", _options.appId), attribute("service.version", _options.appVersion),
+            {attribute("service.name", app::applicationId()), attribute("service.version", _options.appVersion),
              attribute("service.instance.id", _installId)}}}},
          {"scopeLogs", {{{"scope", {{"name", "topcorner.analytics"}}}, {"logRecords", records}}}}}}}};
   return doc.dump();
@@ -131,7 +133,9 @@ void Analytics::tick() {
   request.timeoutSeconds = _options.timeoutSeconds;
   _uploading = true;
   const int64_t lastId = std::get<0>(rows.back());
-  net::send(std::move(request), [this, alive = _alive, lastId](const net::Response& r) {
+  const int count = int(rows.size());
+  net::send(std::move(request), [this, alive = _alive, lastId, count](const net::Response& r) {
+    trace("Analytics.Batch", count, r.status);  // with --events: each batch and the collector's answer
     if (*alive) uploaded(lastId, r.status, r.header("retry-after"), r.error);
   });
 }

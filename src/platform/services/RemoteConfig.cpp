@@ -7,6 +7,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/Net.h"
+#include "platform/services/ConfigDocument.h"
 #include "platform/services/Db.h"
 #include "platform/services/Services.h"
 
@@ -19,19 +20,6 @@ bool validKey(const std::string& k) {
   if (k.empty() || k.size() > 64) return false;
   return std::all_of(k.begin(), k.end(),
                      [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
-}
-
-// A flat JSON object of booleans, or nothing. Nesting is refused before parsing.
-std::optional<std::map<std::string, std::string>> parseDocument(const std::string& body) {
-  if (std::count(body.begin(), body.end(), '{') != 1 || body.find('[') != std::string::npos) return std::nullopt;
-  const auto doc = nlohmann::json::parse(body, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || doc.size() > 512) return std::nullopt;
-  std::map<std::string, std::string> out;
-  for (const auto& [k, v] : doc.items()) {
-    if (!validKey(k) || !v.is_boolean()) return std::nullopt;
-    out[k] = v.get<bool>() ? "true" : "false";
-  }
-  return out;
 }
 
 std::string toJson(const std::map<std::string, std::string>& values) {
@@ -69,6 +57,19 @@ std::optional<double> retryAfter(const std::string& value, double now) {
 }
 
 }  // namespace
+
+std::optional<std::map<std::string, std::string>> parseConfigDocument(const std::string& body) {
+  // Nesting is refused before parsing: a flat object has one brace and no bracket.
+  if (std::count(body.begin(), body.end(), '{') != 1 || body.find('[') != std::string::npos) return std::nullopt;
+  const auto doc = nlohmann::json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || doc.size() > 512) return std::nullopt;
+  std::map<std::string, std::string> out;
+  for (const auto& [k, v] : doc.items()) {
+    if (!validKey(k) || !v.is_boolean()) return std::nullopt;
+    out[k] = v.get<bool>() ? "true" : "false";
+  }
+  return out;
+}
 
 const char* toString(DependencyStatus status) {
   switch (status) {
@@ -170,7 +171,7 @@ void RemoteConfig::handleReply(int status, const std::string& body, const std::s
   if (status == 304 && !_fetched.empty()) {
     // Unchanged on the server: what we fetched last is still current.
   } else if (status == 200) {
-    auto doc = parseDocument(body);
+    auto doc = parseConfigDocument(body);
     if (!doc) return fail(FetchFailureReason::Invalid);
     _fetched = std::move(*doc);
     _etag = etag;

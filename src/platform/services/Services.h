@@ -134,7 +134,6 @@ class Analytics {
     std::string dataDir;       // empty: an in-memory queue
     std::string collectorUrl;  // e.g. http://collector:4318/v1/logs; empty: keep queueing
     Clock clock = systemClock;
-    std::string appId = "topcorner";
     std::string appVersion = "1.0";
     size_t batchSize = 100;
     double minBackoff = 5, maxBackoff = 600;  // seconds

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,25 @@ namespace fs = std::filesystem;
 enum Kind { kInt = 0, kFloat = 1 };  // the `kind` column
 
 Settings* gCurrent = nullptr;
+
+// ms: how long pausing and quitting wait out another process's lock, and opening
+// (which is on the way to the first frame) waits out its commit.
+constexpr int kWaitMs = 1000, kOpenWaitMs = 50;
+
+// A path as the path part of a file: URI.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
 
 // Steps once and resets, so every path leaves the statement reusable.
 int run(sqlite3_stmt* stmt) {
@@ -104,8 +124,11 @@ Settings::Settings(const std::string& dataDir) : _path((fs::path(dataDir) / "set
   if (rc == SQLITE_OK) return;
   close();
   _cache.clear();
-  // A busy file belongs to another running copy of the game, it is not broken.
-  if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && fs::exists(fs::symlink_status(_path, ec))) {
+  // Only a file SQLite itself calls broken is moved aside; anything else (read-only,
+  // locked, an I/O error, a -shm we may not write, a table not like ours) may still
+  // hold the player's progress, so it is read if it can be and left as it is.
+  const int primary = rc & 0xff;
+  if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && fs::is_regular_file(fs::symlink_status(_path, ec))) {
     std::string aside = _path + ".corrupt-" + std::to_string(std::time(nullptr));
     if (std::rename(_path.c_str(), aside.c_str()) == 0) {
       // When still there: closing drops a WAL that SQLite could read, or ignore.
@@ -113,13 +136,54 @@ Settings::Settings(const std::string& dataDir) : _path((fs::path(dataDir) / "set
       log::warning("settings: " + _path + " is unusable (" + why + "); moved it to " + aside + " and started fresh");
       if ((rc = open(why)) == SQLITE_OK) return;
       close();
+      _cache.clear();
     }
   }
-  log::warning("settings: cannot open " + _path + " (" + why + "); settings will not be saved");
+  if (copyReadOnly())
+    log::warning("settings: cannot write " + _path + " (" + why + "); playing with its " +
+                 std::to_string(_cache.size()) + " values, changes will not be saved");
+  else
+    log::warning("settings: cannot open " + _path + " (" + why + "); settings will not be saved");
+}
+
+bool Settings::copyReadOnly() {
+  if (!fs::is_regular_file(_path)) return false;
+  // Read-only first; "immutable" also gets past a -shm we may not touch (it
+  // misses what sits uncheckpointed in the WAL, which is the best there is).
+  for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + uriPath(_path) + mode;
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    std::string why;
+    ok = ok && loadRows(db, why) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    if (ok) return true;
+    _cache.clear();
+  }
+  return false;
+}
+
+int Settings::loadRows(sqlite3* db, std::string& why) {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval FROM settings", -1, &select, nullptr);
+  std::string key;
+  Value v;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    if (readRow(select, key, v))
+      _cache[key] = v;
+    else  // one odd row costs that key, not the rest of the store
+      log::warning("settings: skipped the row for key " + log::quote(key, 64) + " in " + _path +
+                   ": not an int or float we wrote");
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) why = std::string("read: ") + sqlite3_errmsg(db);
+  sqlite3_finalize(select);
+  return rc;
 }
 
 Settings::~Settings() {
-  commit();
+  commit(true);
   close();
   if (gCurrent == this) gCurrent = nullptr;
 }
@@ -132,8 +196,8 @@ int Settings::open(std::string& why) {
   int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "open");
   if (sqlite3_db_readonly(_db, "main") == 1) return fail(SQLITE_READONLY, "open");
-  // ms; long enough to ride over another process's commit, short enough not to stall a frame
-  sqlite3_busy_timeout(_db, 20);
+  // Opening may wait out another process's commit; commit() sets its own wait.
+  sqlite3_busy_timeout(_db, kOpenWaitMs);
 
   // Checks come before anything that writes (the table is only created when
   // missing), so a rejected file is moved aside exactly as it was found.
@@ -148,23 +212,7 @@ int Settings::open(std::string& why) {
              "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL)");
   if (rc != SQLITE_OK) return fail(rc, "create");
 
-  sqlite3_stmt* select = nullptr;
-  rc = sqlite3_prepare_v2(_db, "SELECT key, kind, ival, fval FROM settings", -1, &select, nullptr);
-  std::string key;
-  Value v;
-  while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
-    rc = readRow(select, key, v) ? SQLITE_OK : SQLITE_CORRUPT;
-    if (rc == SQLITE_OK)
-      _cache[key] = v;
-    else
-      why = "read: bad row for key '" + key + "'";
-  }
-  if (rc == SQLITE_DONE)
-    rc = SQLITE_OK;
-  else if (why.empty())
-    fail(rc, "read");
-  sqlite3_finalize(select);
-  if (rc != SQLITE_OK) return rc;
+  if ((rc = loadRows(_db, why)) != SQLITE_OK) return rc;
 
   // Preparing the upsert also proves `key` is unique, which the cache relies on.
   const char* upsert =
@@ -181,6 +229,11 @@ int Settings::open(std::string& why) {
   if ((rc = sqlite3_prepare_v2(_db, "BEGIN IMMEDIATE", -1, &_begin, nullptr)) != SQLITE_OK ||
       (rc = sqlite3_prepare_v2(_db, "COMMIT", -1, &_end, nullptr)) != SQLITE_OK)
     return fail(rc, "prepare");
+  // An empty write proves the file takes writes (a -shm we may only read opens
+  // fine and refuses every commit). Another process writing now is no proof of anything.
+  if ((rc = run(_begin)) == SQLITE_DONE) rc = run(_end);
+  if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return fail(rc, "write");
   return SQLITE_OK;
 }
 
@@ -221,12 +274,15 @@ void Settings::setFloat(const std::string& key, float v) {
   _pending.insert(key);
 }
 
-void Settings::commit() {
+void Settings::commit(bool wait) {
   if (_pending.empty()) return;
   if (!_db) {  // in memory only, already warned at open
     _pending.clear();
     return;
   }
+  // A frame never waits for another process's write lock: the changes stay
+  // pending for a later frame. Pause and quit wait, since there may be no later frame.
+  sqlite3_busy_timeout(_db, wait ? kWaitMs : 0);
   bool ok = run(_begin) == SQLITE_DONE;
   for (auto it = _pending.begin(); ok && it != _pending.end(); ++it) {
     const Value& v = _cache.at(*it);

@@ -15,10 +15,13 @@ namespace tc {
 
 class Settings {
  public:
-  // Opens (creating when needed) "<dataDir>/settings.db". A file that cannot
-  // be read as our store is moved aside to "settings.db.corrupt-<unix seconds>"
-  // (with its -wal/-shm) and a fresh one is started. If even that fails the
-  // store lives in memory only. Never throws; problems are logged as warnings.
+  // Opens (creating when needed) "<dataDir>/settings.db". A file SQLite reports
+  // corrupt or not a database is moved aside to "settings.db.corrupt-<unix
+  // seconds>" (with its -wal/-shm) and a fresh one is started. A file that
+  // cannot be opened for writing (read-only, locked, an unwritable -shm, a
+  // table not like ours) is left as it is: its values are copied into memory
+  // and changes are not saved. A row of the wrong type is skipped, the rest
+  // kept. Never throws; problems are logged as warnings.
   explicit Settings(const std::string& dataDir);
   ~Settings();  // commits
   Settings(const Settings&) = delete;
@@ -37,7 +40,9 @@ class Settings {
 
   // Writes pending changes in one transaction; no-op when nothing changed.
   // On failure the changes stay pending and are retried by the next commit.
-  void commit();
+  // Without `wait` a write lock held by another process fails at once (a frame
+  // never stalls on it); with it (pause, quit) the commit waits up to a second.
+  void commit(bool wait = false);
   bool dirty() const { return !_pending.empty(); }
 
   // The platform's data folder for the game (SDL_GetPrefPath), created if missing;
@@ -53,6 +58,8 @@ class Settings {
   using Value = std::variant<int, float>;
 
   int open(std::string& why);  // an SQLite result code
+  int loadRows(sqlite3* db, std::string& why);
+  bool copyReadOnly();  // the file's values into the cache, without writing it
   void close();
   void set(const std::string& key, Value v);
 

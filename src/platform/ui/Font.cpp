@@ -1,5 +1,9 @@
 #include "platform/ui/Font.h"
 
+// Compiled in here, private to this file, rather than taken from the shared
+// library: the sanitizer and fuzz builds then see inside it.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 #include "platform/ui/FontCheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tc::ui::detail {
@@ -10,6 +13,8 @@ namespace {
 constexpr size_t kMaxFontBytes = 64u << 20;
 // stb follows composite glyphs by recursion; real fonts nest two or three deep.
 constexpr int kMaxCompositeDepth = 8;
+// stb keeps outline points in 16 bits; a little under the limit for float rounding.
+constexpr double kMaxCoordinate = 32000;
 
 struct Table {
   uint64_t offset = 0, length = 0;
@@ -115,16 +120,17 @@ bool glyphSpan(const Font& f, uint32_t g, uint64_t& at, uint64_t& length) {
 }
 
 // A simple outline: the contour ends, instructions, flags and coordinates all inside the glyph.
-bool simpleOutlineFits(const Reader& r, uint64_t at, uint64_t length, uint32_t contours) {
+// reach: the largest |coordinate| of its points, as stb decodes them.
+bool simpleOutlineFits(const Reader& r, uint64_t at, uint64_t length, uint32_t contours, double& reach) {
   const uint64_t end = at + length;
   uint64_t p = at + 10 + 2ull * contours;
   if (p + 2 > end) return false;
-  uint32_t last = 0;
+  std::vector<uint32_t> ends(contours);
   for (uint32_t c = 0; c < contours; ++c) {
-    const uint32_t e = r.u16(at + 10 + 2ull * c);
-    if (c > 0 && e <= last) return false;
-    last = e;
+    ends[c] = r.u16(at + 10 + 2ull * c);
+    if (c > 0 && ends[c] <= ends[c - 1]) return false;
   }
+  const uint32_t last = ends.back();
   p += 2 + r.u16(p);
   const uint32_t points = last + 1;
   std::vector<uint8_t> flags(points);
@@ -143,25 +149,56 @@ bool simpleOutlineFits(const Reader& r, uint64_t at, uint64_t length, uint32_t c
     }
     flags[i] = flag;
   }
+  // stb reads one point past a contour that starts off the curve; a one-point
+  // contour off the curve (nothing to draw anyway) is where that runs off the end.
+  for (uint32_t c = 0; c < contours; ++c) {
+    const uint32_t start = c == 0 ? 0 : ends[c - 1] + 1;
+    if (start == ends[c] && !(flags[start] & 1)) return false;
+  }
   uint64_t coords = 0;
   for (uint8_t fl : flags) {
     coords += (fl & 2) ? 1 : (fl & 16) ? 0 : 2;
     coords += (fl & 4) ? 1 : (fl & 32) ? 0 : 2;
   }
-  return p + coords <= end;
+  if (p + coords > end) return false;
+  // x deltas for every point, then y deltas; each sum kept as stb keeps it, in 16 bits.
+  reach = 0;
+  for (const auto& [shortBit, sameBit] : {std::pair{2, 16}, std::pair{4, 32}}) {
+    int32_t v = 0;
+    for (uint8_t fl : flags) {
+      if (fl & shortBit) {
+        const int32_t d = r.u8(p++);
+        v += (fl & sameBit) ? d : -d;
+      } else if (!(fl & sameBit)) {
+        v += int16_t(r.u16(p));
+        p += 2;
+      }
+      reach = std::max(reach, std::abs(double(int16_t(v))));
+    }
+  }
+  return true;
 }
+
+// F2Dot14, as stb reads a component's scale.
+float f2dot14(const Reader& r, uint64_t at) { return float(int16_t(r.u16(at))) / 16384.0f; }
 
 std::string checkGlyphs(const Font& f) {
   const Reader& r = f.r;
   if ((uint64_t(f.numGlyphs) + 1) * (f.longLoca ? 4 : 2) > f.loca.length) return "loca table too short";
-  std::vector<std::vector<uint32_t>> parts(f.numGlyphs);
+  // A composite's parts, each with the matrix stb applies to it (a, b, c, d, dx, dy).
+  struct Part {
+    uint32_t glyph;
+    float m[6];
+  };
+  std::vector<std::vector<Part>> parts(f.numGlyphs);
+  std::vector<double> reach(f.numGlyphs, 0.0);
   for (uint32_t g = 0; g < f.numGlyphs; ++g) {
     uint64_t at = 0, length = 0;
     if (!glyphSpan(f, g, at, length)) return "glyph " + std::to_string(g) + " lies outside glyf";
     if (length == 0) continue;
     const int16_t contours = int16_t(r.u16(at));
     if (contours > 0) {
-      if (!simpleOutlineFits(r, at, length, uint32_t(contours)))
+      if (!simpleOutlineFits(r, at, length, uint32_t(contours), reach[g]))
         return "glyph " + std::to_string(g) + " outline runs past its data";
     } else if (contours < 0) {
       uint64_t p = at + 10;
@@ -169,9 +206,28 @@ std::string checkGlyphs(const Font& f) {
         if (p + 4 > at + length) return "glyph " + std::to_string(g) + " components run past its data";
         const uint32_t flags = r.u16(p), part = r.u16(p + 2);
         if (part >= f.numGlyphs) return "glyph " + std::to_string(g) + " names a glyph that does not exist";
-        parts[g].push_back(part);
-        p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 64) ? 4 : (flags & 128) ? 8 : 0);
+        if (!(flags & 2)) return "glyph " + std::to_string(g) + " places a part by points, which we cannot draw";
+        Part c{part, {1, 0, 0, 1, 0, 0}};
+        p += 4;
+        if (flags & 1) {
+          c.m[4] = float(int16_t(r.u16(p))), c.m[5] = float(int16_t(r.u16(p + 2)));
+          p += 4;
+        } else {
+          c.m[4] = float(int8_t(r.u8(p))), c.m[5] = float(int8_t(r.u8(p + 1)));
+          p += 2;
+        }
+        if (flags & 8) {
+          c.m[0] = c.m[3] = f2dot14(r, p);
+          p += 2;
+        } else if (flags & 64) {
+          c.m[0] = f2dot14(r, p), c.m[3] = f2dot14(r, p + 2);
+          p += 4;
+        } else if (flags & 128) {
+          for (int k = 0; k < 4; ++k) c.m[k] = f2dot14(r, p + 2 * uint64_t(k));
+          p += 8;
+        }
         if (p > at + length) return "glyph " + std::to_string(g) + " components run past its data";
+        parts[g].push_back(c);
         more = flags & 32;
       }
     }
@@ -189,7 +245,7 @@ std::string checkGlyphs(const Font& f) {
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.next < parts[top.glyph].size()) {
-        const uint32_t child = parts[top.glyph][top.next++];
+        const uint32_t child = parts[top.glyph][top.next++].glyph;
         if (depth[child] == -2) return "glyph " + std::to_string(child) + " contains itself";
         if (depth[child] == -1) {
           if (stack.size() > kMaxCompositeDepth) return "glyph " + std::to_string(g0) + " nests too deep";
@@ -199,7 +255,15 @@ std::string checkGlyphs(const Font& f) {
         continue;
       }
       int d = 0;
-      for (uint32_t c : parts[top.glyph]) d = std::max(d, depth[c] + 1);
+      for (const Part& c : parts[top.glyph]) {
+        d = std::max(d, depth[c.glyph] + 1);
+        // stb moves the part's points by its matrix into 16-bit coordinates: they must fit.
+        const double x = std::hypot(c.m[0], c.m[1]), y = std::hypot(c.m[2], c.m[3]), in = reach[c.glyph];
+        const double out = std::max(x * ((std::abs(c.m[0]) + std::abs(c.m[2])) * in + std::abs(c.m[4])),
+                                    y * ((std::abs(c.m[1]) + std::abs(c.m[3])) * in + std::abs(c.m[5])));
+        if (out > kMaxCoordinate) return "glyph " + std::to_string(top.glyph) + " places a part out of range";
+        reach[top.glyph] = std::max(reach[top.glyph], out);
+      }
       if (d > kMaxCompositeDepth) return "glyph " + std::to_string(top.glyph) + " nests too deep";
       depth[top.glyph] = d;
       stack.pop_back();

@@ -116,10 +116,20 @@ std::vector<std::string_view> splitLines(std::string_view s) {
 
 int pixelSizeFor(float fontSize, float ppu) { return std::max(4, int(std::lround(fontSize * ppu))); }
 
+// Small text gets an atlas of its own size, crisp. Above 32 px atlases come in
+// steps of a quarter and the glyphs are scaled from the next one up: text that
+// grows over a few frames (a popup) reuses one atlas instead of baking one a
+// frame, each megabytes.
+int atlasSizeFor(int pixelSize) {
+  int size = 32;
+  while (size < pixelSize && size < 256) size = (size * 5 + 3) / 4;
+  return pixelSize <= 32 ? pixelSize : size;
+}
+
 }  // namespace
 
 glm::vec2 Text::preferredSize() const {
-  const detail::FontAtlas* f = detail::FontAtlas::get(bold, pixelSizeFor(fontSize, 1));
+  const detail::FontAtlas* f = detail::FontAtlas::get(bold, atlasSizeFor(pixelSizeFor(fontSize, 1)));
   if (!f) return glm::vec2(0);
   float w = 0;
   const auto lines = splitLines(text);
@@ -133,16 +143,19 @@ std::shared_ptr<Texture> Text::mainTexture() const { return _atlas; }
 
 void Text::populateMesh(MeshBuilder& out, const Rect& px, float ppu) const {
   if (text.empty()) return;
-  const detail::FontAtlas* f = detail::FontAtlas::get(bold, pixelSizeFor(fontSize, ppu));
+  const int pixelSize = pixelSizeFor(fontSize, ppu);
+  const detail::FontAtlas* f = detail::FontAtlas::get(bold, atlasSizeFor(pixelSize));
   if (!f) return;
   _atlas = f->texture;
+  const float k = float(pixelSize) / float(f->pixelSize);  // atlas pixels to screen pixels
   const auto lines = splitLines(text);
-  const float lineHeight = std::round((f->ascent - f->descent + f->lineGap) * lineSpacing);
-  const float blockHeight = (f->ascent - f->descent) + lineHeight * float(lines.size() - 1);
+  const float ascent = f->ascent * k, descent = f->descent * k;
+  const float lineHeight = std::round((ascent - descent + f->lineGap * k) * lineSpacing);
+  const float blockHeight = (ascent - descent) + lineHeight * float(lines.size() - 1);
   const int a = int(alignment);
   const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
   float top = row == 0 ? px.max.y : row == 1 ? px.center().y + blockHeight / 2 : px.min.y + blockHeight;
-  float baseline = std::round(top - f->ascent);
+  float baseline = std::round(top - ascent);
 
   // Shadow, then outline copies, then the text itself.
   struct Pass {
@@ -164,7 +177,7 @@ void Text::populateMesh(MeshBuilder& out, const Rect& px, float ppu) const {
     const Color32 c = Color32::fromVec4(pass.color);
     float y = baseline;
     for (std::string_view line : lines) {
-      const float width = f->lineWidth(line);
+      const float width = f->lineWidth(line) * k;
       float x = column == 0 ? px.min.x : column == 1 ? px.center().x - width / 2 : px.max.x - width;
       x = std::round(x);
       uint32_t prev = 0;
@@ -173,13 +186,14 @@ void Text::populateMesh(MeshBuilder& out, const Rect& px, float ppu) const {
         const detail::Glyph* g = f->glyph(cp);
         if (!g) g = f->glyph('?');
         if (!g) continue;
-        if (prev) x += f->kern(prev, cp);
+        if (prev) x += f->kern(prev, cp) * k;
         prev = cp;
         if (g->x1 > g->x0) {
           const glm::vec2 pen = glm::vec2(std::round(x), y) + pass.offset;
-          quad(out, pen + glm::vec2(g->x0, g->y0), pen + glm::vec2(g->x1, g->y1), {g->u0, g->v0}, {g->u1, g->v1}, c);
+          quad(out, pen + glm::vec2(g->x0, g->y0) * k, pen + glm::vec2(g->x1, g->y1) * k, {g->u0, g->v0},
+               {g->u1, g->v1}, c);
         }
-        x += g->advance;
+        x += g->advance * k;
       }
       y -= lineHeight;
     }

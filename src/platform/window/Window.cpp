@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -64,9 +67,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.samples > 1 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.samples > 1 ? o.samples : 0);
+  // No depth buffer and no multisampling: the renderer draws the 3D picture into a
+  // target of its own with depth, and smooths its edges at a fraction of the cost.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
   auto w = std::unique_ptr<Window>(new Window());
   w->_impl = std::make_unique<Impl>();
@@ -74,12 +79,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o) {
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   w->_impl->window =
       SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-  if (!w->_impl->window && o.samples > 1) {  // some drivers refuse multisampling
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    w->_impl->window =
-        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-  }
   if (!w->_impl->window) {
     log::error(std::string("Cannot open a window: ") + SDL_GetError());
     return nullptr;
@@ -193,8 +192,19 @@ bool Window::saveScreenshot(const std::string& path) const {
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the picture, not the framebuffer's alpha
   stbi_flip_vertically_on_write(1);
-  const bool ok = stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
-  if (!ok) log::error("Cannot write screenshot " + path);
+  // Encoded in memory and written here: stb's own file writer ignores a full disk.
+  std::vector<unsigned char> png;
+  auto append = [](void* out, void* data, int size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    static_cast<std::vector<unsigned char>*>(out)->insert(static_cast<std::vector<unsigned char>*>(out)->end(), bytes,
+                                                          bytes + size);
+  };
+  errno = 0;
+  bool ok = stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4) != 0;
+  FILE* f = ok ? std::fopen(path.c_str(), "wb") : nullptr;
+  ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (!ok) log::error("Cannot write screenshot " + path + (errno ? std::string(": ") + std::strerror(errno) : ""));
   return ok;
 }
 

@@ -11,7 +11,6 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool vsync = true;
-  int samples = 4;       // multisampling
   bool useMouse = true;  // false while a pointer script drives the pointer
   std::string title = "Top Corner";
 };

@@ -15,6 +15,7 @@ class IdleDetectorTest : public ServicesGameTest {
     ServicesGameTest::SetUp();
     tc::Input::reset();
     manager = makeAdsManager(false);
+    manager->isServiceInitialized = true;
     AdsManager::Instance = manager;
     ads = makeAdsManagerNEW();
     auto controller = std::make_shared<tc::AnimatorController>();

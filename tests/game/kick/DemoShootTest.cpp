@@ -2,6 +2,7 @@
 #include "game/kick/DemoShoot.h"
 
 #include "game/camera/CameraManager.h"
+#include "game/hud/PracticeTally.h"
 #include "game/kick/ShootAI.h"
 #include "game/wall/Wall.h"
 #include "tests/scenes/SceneFixture.h"
@@ -110,6 +111,25 @@ TEST_F(DemoShootTest, AResetMidFlightOpensANewTurnWithoutAVerdict) {
   demo->Reset(true);
   EXPECT_FALSE(GoalDetermine::share->_goalCheck);
   EXPECT_FALSE(untilVerdict(3));
+}
+
+TEST_F(DemoShootTest, AShotAbandonedMidFlightIsNotCountedAndTheNextShotIsJudged) {
+  loadPractice();
+  tc::GameObject* canvas = tc::GameObject::find("Tally Canvas");
+  ASSERT_TRUE(canvas);
+  const PracticeTally* tally = canvas->getComponent<PracticeTally>();
+  ASSERT_TRUE(tally);
+  ai->willBeShootByUser = false;
+  for (int abandoned = 0; abandoned < 5; ++abandoned) {  // the buttons pressed again and again
+    ai->shoot();
+    frames(10);
+    abandoned % 2 ? demo->OnClick_NewTurnSamePosition() : demo->OnClick_NewTurnRandomPosition();
+  }
+  EXPECT_EQ(tally->shots(), 0);
+  EXPECT_TRUE(verdicts.empty());
+  kickToVerdict();
+  EXPECT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(tally->shots(), 1);
 }
 
 TEST_F(DemoShootTest, AWallKickRebuildsTheWallForEveryNewBallPosition) {

@@ -9,6 +9,7 @@ class AdsManagerTest : public ServicesGameTest {};
 TEST_F(AdsManagerTest, TheRemoteGateInItsFourCombinations) {
   AdsManager* m = makeAdsManager(false);
   config->setDefaults({{"on", "true"}, {"off", "false"}});
+  m->isServiceInitialized = true;
   AdsManager::Instance = m;
   struct Case {
     bool fetched;
@@ -32,6 +33,8 @@ TEST_F(AdsManagerTest, GatesFollowDefaultsUntilTheFetchIsActivatedAndNoFrameWait
   tc::log::Capture log;
   server.hold();
   AdsManager* m = makeAdsManager();
+  EXPECT_TRUE(AdsManager::RemoteGate("show_banner")) << "the scene's defaults before the service has them";
+  EXPECT_FALSE(AdsManager::RemoteGate("show_rect"));
   framesUntil([&] { return log.contains("Fetching data..."); });
   EXPECT_TRUE(log.contains("RemoteConfig configured and ready!"));
   EXPECT_TRUE(m->isServiceInitialized);

@@ -105,6 +105,39 @@ TEST_F(Recording, PlaybackReturnsTheRecordedPosesAndState) {
   EXPECT_FLOAT_EQ(runtime.getFloat("Speed"), -5.0f);
 }
 
+// A replay that sums its clock as the recording did, step by step, must meet
+// every recorded pose exactly: contacts made by the pose are replayed on it.
+TEST_F(Recording, AClockSummedLikeTheRecordingsLandsOnEachPoseExactly) {
+  // The spine turns and slides, so neighbouring frames differ in every value.
+  auto clip = std::make_shared<AnimationClip>("turn", 1.0f, false);
+  const VectorKey turn[] = {{0.0f, {10, 0, 0}}, {1.0f, {40, 90, 20}}};
+  const VectorKey slide[] = {{0.0f, {0, 1, 0}}, {1.0f, {0.3f, 1.2f, 0.1f}}};
+  clip->setEulerKeys("Spine", turn);
+  clip->setPositionKeys("Spine", slide);
+  auto c = std::make_shared<AnimatorController>();
+  c->addState({"Turn", Motion::fromClip(clip)});
+  runtime.setController(c);
+  runtime.startRecording();
+  std::vector<Pose> recorded;
+  for (int i = 0; i < 60; ++i) {
+    runtime.update(0.008f);
+    recorded.emplace_back();
+    runtime.evaluate(recorded.back());
+  }
+  ASSERT_TRUE(runtime.setPlaybackMode(true));
+  float clock = runtime.recorderStartTime();
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    clock += 0.008f;
+    runtime.setPlaybackTime(clock);
+    Pose p;
+    runtime.evaluate(p);
+    for (size_t b = 0; b < p.bones.size(); ++b) {
+      EXPECT_EQ(p.bones[b].position, recorded[i].bones[b].position) << i << " " << b;
+      EXPECT_EQ(p.bones[b].rotation, recorded[i].bones[b].rotation) << i << " " << b;
+    }
+  }
+}
+
 TEST_F(Recording, PlaybackNeedsARecording) {
   log::Capture capture;
   EXPECT_FALSE(runtime.setPlaybackMode(true));

@@ -365,8 +365,11 @@ TEST_F(StateMachine, ParameterMisuseIsReportedAndIgnored) {
   controller->addState({"Idle", idle});
   start();
   log::Capture capture;
-  runtime.setFloat("Sped", 1.0f);
-  runtime.setInteger("Speed", 3);
+  for (int frame = 0; frame < 3; ++frame) {
+    runtime.setFloat("Sped", 1.0f);
+    runtime.setInteger("Speed", 3);
+  }
+  EXPECT_EQ(capture.lines().size(), 2u) << "each misuse is reported once, not every frame";
   EXPECT_TRUE(capture.contains(log::Level::Warning, "AnimatorRuntime: no parameter 'Sped'"));
   EXPECT_TRUE(capture.contains(log::Level::Warning, "AnimatorRuntime: parameter 'Speed' is not of type int"));
   EXPECT_FLOAT_EQ(runtime.getFloat("Speed"), 0.25f);

@@ -104,7 +104,7 @@ TEST_F(ClipTest, LoadsAreCachedPerFile) {
   EXPECT_NE(reloaded, a);
 }
 
-TEST_F(ClipTest, MissingResourcesGiveNullAndOneInfoLineEach) {
+TEST_F(ClipTest, MissingResourcesGiveNullAndOneWarningEach) {
   TempAssets dir;
   struct Case {
     const char* path;
@@ -116,7 +116,7 @@ TEST_F(ClipTest, MissingResourcesGiveNullAndOneInfoLineEach) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(AudioClip::load(c.path), nullptr);
     ASSERT_EQ(capture.lines().size(), c.lines);
     if (c.lines) {
-      EXPECT_EQ(capture.lines()[0].level, log::Level::Info);
+      EXPECT_EQ(capture.lines()[0].level, log::Level::Warning);
       EXPECT_NE(capture.lines()[0].text.find(assets::file(c.path, ".wav")), std::string::npos);
     }
   }

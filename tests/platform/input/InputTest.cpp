@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/platform/engine/EngineFixture.h"
 
 namespace tc::test {
@@ -74,11 +76,22 @@ TEST_F(InputTest, BadScriptLinesNameTheLineAndWhy) {
       {"0.5 size 720\n", "pointer script line 1: size needs <width> <height> in pixels"},
       {"0.5 size 0 720\n", "pointer script line 1: size needs <width> <height> in pixels"},
       {"0.5 back 3\n", "pointer script line 1: unexpected text '3'"},
+      {"0.5 size 99999999999 1\n", "pointer script line 1: size needs <width> <height> in pixels"},
+      {"0.5 size nan 720\n", "pointer script line 1: expected a finite number, got 'nan'"},
       {"# c\n\n0.5 down 1\n", "pointer script line 3: missing <x> <y>"},
       {"-1 down 1 2\n", "pointer script line 1: negative time"},
       {"swipe 1 0.5 0 0 1 1\n", "pointer script line 1: swipe times must satisfy 0 <= t0 < t1"},
       {"swipe 1 2 0 0 1\n", "pointer script line 1: swipe needs <t0> <t1> <x0> <y0> <x1> <y1>"},
       {"0.5 up 1 2 3\n", "pointer script line 1: unexpected text '3'"},
+      {"nan down 1 2\n", "pointer script line 1: expected a time in seconds or 'swipe', got 'nan'"},
+      {"inf down 1 2\n", "pointer script line 1: expected a time in seconds or 'swipe', got 'inf'"},
+      {"0.5 down nan 2\n", "pointer script line 1: expected a finite number, got 'nan'"},
+      {"0.5 move 1 -inf\n", "pointer script line 1: expected a finite number, got '-inf'"},
+      {"swipe 0 nan 0 0 1 1\n", "pointer script line 1: expected a finite number, got 'nan'"},
+      {"0.5 down 1 2e999\n", "pointer script line 1: expected a finite number, got '2e999'"},
+      {"0.5 down 1 2x\n", "pointer script line 1: expected a finite number, got '2x'"},
+      {"0.5 \x01\x02xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx 1 2\n",
+       "pointer script line 1: unknown event kind '??xxxxxxxxxxxxxxxxxxxxxx...' (down, move, up, back or size)"},
   };
   for (const Case& c : cases) {
     PointerScript s;
@@ -89,6 +102,35 @@ TEST_F(InputTest, BadScriptLinesNameTheLineAndWhy) {
   PointerScript ok;
   EXPECT_FALSE(PointerScript::parse("# a comment\n0.1 down 1 2 # trailing\n0.2 up 1 2\n", ok).has_value());
   EXPECT_DOUBLE_EQ(ok.endTime(), 0.2);
+}
+
+TEST_F(InputTest, ScriptLinesInAnyOrderPlayInTimeOrder) {
+  ASSERT_FALSE(PointerScript::parse("0.3 up 7 7\n0.1 down 5 5\n0.2 move 6 6\n", script).has_value());
+  engine().removeSystem(&input);
+  engine().addSystem(&script);
+  engine().addSystem(&input);
+  std::vector<glm::vec2> pressedAt, releasedAt;
+  glm::vec2 held{0};
+  for (int i = 0; i < 40; ++i) {
+    const Seen s = frame();
+    if (s.down) pressedAt.push_back(s.p);
+    if (s.held) held = s.p;
+    if (s.up) releasedAt.push_back(s.p);
+  }
+  EXPECT_EQ(pressedAt, std::vector<glm::vec2>{glm::vec2(5, 5)});
+  EXPECT_EQ(releasedAt, std::vector<glm::vec2>{glm::vec2(7, 7)});
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputTest, ScriptFilesThatAreNotScriptsAreRefused) {
+  PointerScript s;
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(PointerScript::load(dir, s), "cannot read pointer script " + dir + " (a folder, not a file)");
+  EXPECT_EQ(PointerScript::load("/no/such/script.txt", s),
+            "cannot read pointer script /no/such/script.txt (cannot open it)");
+  if (std::filesystem::exists("/dev/zero")) {
+    EXPECT_EQ(PointerScript::load("/dev/zero", s), "cannot read pointer script /dev/zero (larger than 16 MB)");
+  }
 }
 
 TEST_F(InputTest, ASwipeIsAPressAMoveEveryFrameAndAReleaseAfterTheLastPoint) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -120,7 +122,7 @@ TEST_F(NetTest, FailuresComeBackAsResponsesWithoutAStatus) {
 }
 
 TEST_F(NetTest, FileAddressesReadBundledDataAlsoOffline) {
-  const auto path = std::filesystem::temp_directory_path() / "tc_net_test.json";
+  const auto path = std::filesystem::temp_directory_path() / ("tc_net_test_" + std::to_string(getpid()) + ".json");
   std::ofstream(path) << "{\"k\": true}";
   tc::net::setOffline(true);
   Request file;
@@ -181,6 +183,35 @@ TEST_F(NetTest, OnlyHttpsAddressesReachTheBrowser) {
   EXPECT_EQ(opened.size(), 3u);
   EXPECT_TRUE(log.contains(tc::log::Level::Warning,
                            "Refused to open http://example.org/: only https addresses open in the browser"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetTest, ShutdownCancelsWhatIsInFlightAndALaterRequestStartsAgain) {
+  server.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    server.waitIfHeld();
+    res.set_content("late", "text/plain");
+  });
+  server.server.Get("/fast",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  server.hold();
+  std::optional<Response> slow;
+  Request r;
+  r.url = server.url("/slow");
+  tc::net::send(r, [&](const Response& got) { slow = got; });
+  server.waitForParked();
+  tc::net::shutdown();  // aborts the request the server sits on
+  while (!slow) {
+    ASSERT_TRUE(tc::net::waitForResult(10));
+    tc::net::pump();
+  }
+  EXPECT_TRUE(slow->cancelled);
+  EXPECT_EQ(slow->status, 0);
+  Request fast;
+  fast.url = server.url("/fast");
+  EXPECT_EQ(roundTrip(fast).body, "ok");
 }
 
 }  // namespace

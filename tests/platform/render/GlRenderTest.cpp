@@ -317,6 +317,42 @@ TEST_P(GlRenderTest, OverlaysRunAfterThePictureWithTheScreenSize) {
   EXPECT_EQ(calls, 1);
 }
 
+// A white slab turned 12 degrees on the sky: with edge smoothing its slanted edge
+// passes through in-between shades, without it every pixel is slab or sky. Flat
+// areas either side keep their colour exactly.
+TEST_P(GlRenderTest, SlantedEdgesAreSmoothedAndFlatAreasKept) {
+  makeCamera({0, 0, 0}, {0, 0, 1});
+  auto* slab = addMesh(Mesh::quad(glm::vec2(3)), unlit({1, 1, 1, 1}), {1.5f, 0, 6});
+  slab->transform().setEulerAngles({0, 0, 12});
+  auto shadesBetween = [&] {
+    const int rows = 40;
+    std::vector<unsigned char> p(size_t(width()) * rows * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, height() / 2 - rows / 2, width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    int between = 0;
+    for (size_t i = 0; i < p.size(); i += 4) {
+      const glm::vec3 c = glm::vec3(p[i], p[i + 1], p[i + 2]) / 255.0f;
+      between += glm::length(c - kSky) > 0.02f && glm::length(c - glm::vec3(1)) > 0.02f;
+    }
+    return between;
+  };
+  draw();
+  const int smoothed = shadesBetween();
+  EXPECT_GT(smoothed, 30) << "one or more per row along the edge";
+  expectColor(pixel(width() / 8, height() / 2), kSky, 0.005f);
+  expectColor(pixel(int(Camera::main()->worldToScreenPoint({1.5f, 0, 6}).x), height() / 2), glm::vec3(1), 0.005f);
+
+  Engine::get().removeSystem(renderer.get());
+  renderer.reset();
+  Renderer::Options sharp;
+  sharp.smoothEdges = false;
+  renderer = std::make_unique<Renderer>(sharp);
+  Engine::get().addSystem(renderer.get());
+  draw();
+  EXPECT_EQ(shadesBetween(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Api, GlRenderTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Gles30" : "Gl33"; });
 

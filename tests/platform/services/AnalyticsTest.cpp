@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/App.h"
 #include "tests/platform/services/ServicesFixture.h"
 
 namespace {
@@ -35,7 +36,6 @@ class AnalyticsTest : public services::test::ServicesTest {
     o.collectorUrl = url.empty() ? server.url("/v1/logs") : url;
     o.clock = clock;
     o.batchSize = batch;
-    o.appId = "topcorner-test";
     return std::make_unique<Analytics>(o);
   }
   // Ticks until the uploader is idle again.
@@ -69,7 +69,7 @@ TEST_F(AnalyticsTest, TheBodyIsOtlpLogsWithOneRecordPerEvent) {
   EXPECT_EQ(contentTypes[0], "application/json");
   const auto& rl = bodies[0]["resourceLogs"];
   ASSERT_EQ(rl.size(), 1u);
-  EXPECT_EQ(attr(rl[0]["resource"]["attributes"], "service.name"), "topcorner-test");
+  EXPECT_EQ(attr(rl[0]["resource"]["attributes"], "service.name"), tc::app::applicationId());
   EXPECT_EQ(attr(rl[0]["resource"]["attributes"], "service.instance.id"), a->installId());
   const auto& records = rl[0]["scopeLogs"][0]["logRecords"];
   ASSERT_EQ(records.size(), 2u);

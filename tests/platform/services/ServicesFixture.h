@@ -3,6 +3,8 @@
 // a fresh data folder, and a way to wait for replies without sleeping.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -19,7 +21,8 @@ class ServicesTest : public ::testing::Test {
     tc::log::setQuiet(true);
     tc::net::setReachableOverride(true);
     dir = std::filesystem::temp_directory_path() /
-          ("tc_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("tc_services_" + std::to_string(getpid()) + "_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
   }
   void TearDown() override {

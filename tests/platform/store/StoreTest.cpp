@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -444,14 +446,17 @@ TEST_F(StoreTest, SigkillDuringABurstOfCommitsLeavesAWholeFrame) {
   }
 }
 
+// A store of ours with 400 keys and "volume" at 5.
+void filled(const std::string& path) {
+  rawSql(path,
+         "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+         "INSERT INTO settings SELECT 'key.' || i || '.' || hex(randomblob(20)), 0, i, NULL FROM n;"
+         "INSERT INTO settings VALUES('volume', 0, 5, NULL);");
+}
+
+// Only files SQLite itself reports corrupt or not a database.
 TEST_F(StoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
-  auto filled = [](const std::string& path) {
-    rawSql(path,
-           "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL);"
-           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-           "INSERT INTO settings SELECT 'key.' || i || '.' || hex(randomblob(20)), 0, i, NULL FROM n;"
-           "INSERT INTO settings VALUES('volume', 0, 5, NULL);");
-  };
   struct Case {
     const char* name;
     std::function<void(const std::string& db)> make;
@@ -466,38 +471,8 @@ TEST_F(StoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
        },
        {}},
       {"text file", [](const std::string& db) { writeFile(db, "volume=5\n"); }, {}},
-      {"other columns",
-       [](const std::string& db) {
-         rawSql(db, "CREATE TABLE settings(name TEXT, value TEXT); INSERT INTO settings VALUES('volume', '5');");
-       },
-       {}},
-      {"key not unique",
-       [](const std::string& db) {
-         rawSql(db,
-                "CREATE TABLE settings(key TEXT, kind INTEGER, ival INTEGER, fval REAL);"
-                "INSERT INTO settings VALUES('volume', 0, 5, NULL), ('volume', 0, 6, NULL);");
-       },
-       {}},
-      {"unknown kind",
-       [&](const std::string& db) {
-         filled(db);
-         rawSql(db, "INSERT INTO settings VALUES('odd', 7, 1, 1.0);");
-       },
-       {}},
-      {"int kind holding text",
-       [&](const std::string& db) {
-         filled(db);
-         rawSql(db, "INSERT INTO settings VALUES('odd', 0, 'loud', NULL);");
-       },
-       {}},
-      {"int out of range",
-       [&](const std::string& db) {
-         filled(db);
-         rawSql(db, "INSERT INTO settings VALUES('odd', 0, 4294967296, NULL);");
-       },
-       {}},
       {"damaged page",
-       [&](const std::string& db) {
+       [](const std::string& db) {
          filled(db);
          std::string bytes = readFile(db);
          ASSERT_GT(bytes.size(), 3 * 4096u);
@@ -506,17 +481,11 @@ TEST_F(StoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
        },
        {}},
       {"truncated",
-       [&](const std::string& db) {
+       [](const std::string& db) {
          filled(db);
          fs::resize_file(db, 4096 + 100);
        },
        {}},
-      {"a directory in its place, with wal and shm",
-       [](const std::string& db) {
-         fs::create_directory(db);
-         for (const char* suffix : {"-wal", "-shm"}) writeFile(db + suffix, kStale);
-       },
-       {"-wal", "-shm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -564,6 +533,128 @@ TEST_F(StoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(s.getInt("volume"), 9);
     EXPECT_TRUE(warnings(capture).empty());
   }
+}
+
+TEST_F(StoreTest, ARowOfTheWrongTypeIsSkippedAndTheRestKept) {
+  struct Case {
+    const char* name;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"unknown kind", "INSERT INTO settings VALUES('odd', 7, 1, 1.0);"},
+      {"int kind holding text", "INSERT INTO settings VALUES('odd', 0, 'loud', NULL);"},
+      {"int out of range", "INSERT INTO settings VALUES('odd', 0, 4294967296, NULL);"},
+      {"float kind holding a blob", "INSERT INTO settings VALUES('odd', 1, NULL, x'00ff');"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(_dir);
+    fs::create_directory(_dir);
+    filled(dbPath());
+    rawSql(dbPath(), c.row);
+    {
+      log::Capture capture;
+      Settings s(_dir);
+      EXPECT_EQ(s.getInt("volume"), 5);
+      EXPECT_EQ(s.getInt("odd"), 0);
+      EXPECT_EQ(warnings(capture).size(), 1u);
+      EXPECT_TRUE(warned(capture, {"skipped the row", dbPath()}));
+      EXPECT_TRUE(asideNames().empty());
+      s.setInt("volume", 9);
+      s.commit();
+    }
+    EXPECT_EQ(rawQuery(dbPath(), "SELECT count(*) FROM settings"), "402");
+    Settings s(_dir);
+    EXPECT_EQ(s.getInt("volume"), 9);
+  }
+}
+
+TEST_F(StoreTest, AFileThatCannotBeWrittenIsReadAndLeftAsItIs) {
+  auto ours = [this](const std::string&) {
+    Settings s(_dir);
+    s.setInt("volume", 5);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& db)> make;
+    int volume;  // what the store reads
+    bool skip = false;
+  };
+  const Case cases[] = {
+      {"a table not like ours",
+       [](const std::string& db) {
+         rawSql(db, "CREATE TABLE settings(name TEXT, value TEXT); INSERT INTO settings VALUES('volume', '5');");
+       },
+       0},
+      {"a key that is not unique",
+       [](const std::string& db) {
+         rawSql(db,
+                "CREATE TABLE settings(key TEXT, kind INTEGER, ival INTEGER, fval REAL);"
+                "INSERT INTO settings VALUES('volume', 0, 5, NULL), ('volume', 0, 6, NULL);");
+       },
+       6},
+      {"a -shm it may not open",
+       [&](const std::string& db) {
+         ours(db);
+         fs::create_directory(db + "-shm");
+       },
+       5},
+      {"a read-only file",
+       [&](const std::string& db) {
+         ours(db);
+         fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       5, geteuid() == 0},  // root writes it anyway
+      {"a directory in its place",
+       [](const std::string& db) {
+         fs::create_directory(db);
+         for (const char* suffix : {"-wal", "-shm"}) writeFile(db + suffix, kStale);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.skip) continue;
+    fs::remove_all(_dir);
+    fs::create_directory(_dir);
+    c.make(dbPath());
+    const std::string before = fs::is_regular_file(dbPath()) ? readFile(dbPath()) : "<not a file>";
+    {
+      log::Capture capture;
+      Settings s(_dir);
+      EXPECT_EQ(s.getInt("volume"), c.volume);
+      EXPECT_TRUE(warned(capture, {dbPath(), "will not be saved"}));
+      s.setInt("volume", 9);
+      s.commit();
+      EXPECT_EQ(s.getInt("volume"), 9);  // the game plays on with it
+    }
+    EXPECT_TRUE(asideNames().empty());
+    EXPECT_TRUE((fs::is_regular_file(dbPath()) ? readFile(dbPath()) : "<not a file>") == before)
+        << "the file was changed";
+    fs::permissions(dbPath(), fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+TEST_F(StoreTest, PauseAndQuitWaitForAnotherProcessesLock) {
+  Settings s(_dir);
+  s.setInt("volume", 1);
+  s.commit();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.setInt("volume", 2);
+  s.commit();  // a frame's commit does not wait
+  EXPECT_TRUE(s.dirty());
+  // The other process lets go soon after the game is paused.
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  s.commit(true);
+  release.join();
+  sqlite3_close(other);
+  EXPECT_FALSE(s.dirty());
+  EXPECT_EQ(rawQuery(dbPath(), "SELECT ival FROM settings WHERE key = 'volume'"), "2");
 }
 
 TEST_F(StoreTest, AnUnusableDataDirKeepsValuesInMemory) {

@@ -243,5 +243,28 @@ TEST_F(TextMeshTest, TextScalesWithTheScreenAndOutlinesAddCopies) {
   EXPECT_GT(size.y, 20);
 }
 
+// Text that grows frame by frame (a popup) shares one big atlas, its glyphs scaled
+// from it: its width still follows the size, with the atlas's proportions.
+TEST_F(TextMeshTest, GrowingTextSharesOneAtlasAndKeepsItsProportions) {
+  Text* t = text("GOAL", TextAnchor::MiddleCenter);
+  canvas->layout(1280, 720);
+  std::vector<float> widths;
+  std::shared_ptr<Texture> atlas;
+  for (float size = 51; size <= 60; size += 1) {
+    t->fontSize = size;
+    MeshBuilder m;
+    t->buildMesh(m);
+    ASSERT_TRUE(t->mainTexture());
+    if (!atlas) atlas = t->mainTexture();
+    EXPECT_EQ(t->mainTexture(), atlas) << size << " px baked an atlas of its own";
+    widths.push_back(bounds(m).width() / size);
+  }
+  for (float w : widths) EXPECT_NEAR(w, widths.front(), 0.04f * widths.front());
+  t->fontSize = 24;  // small text keeps an atlas of its own size
+  MeshBuilder m;
+  t->buildMesh(m);
+  EXPECT_NE(t->mainTexture(), atlas);
+}
+
 }  // namespace
 }  // namespace tc::ui::test
