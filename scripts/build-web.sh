@@ -130,10 +130,10 @@ build_sqlite() {
   # The single-file source is made by the native tools of the source tree.
   (cd "$dir" && mkdir native && cd native && ../configure --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
   mkdir -p "$out/lib" "$out/include"
-  # One thread on the page, which a busy wait would freeze: each file has one
-  # connection, holding it (exclusive locking; WAL keeps its index in memory).
+  # One thread on the page. WAL works there: connections in one process share
+  # its index through SQLite's own per-file node, whatever mmap copies.
   emcc $emflags -c "$dir/native/sqlite3.c" -o "$dir/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0
+    -DSQLITE_DEFAULT_MEMSTATUS=0
   emar rcs "$out/lib/libsqlite3.a" "$dir/sqlite3.o"
   cp "$dir/native/sqlite3.h" "$dir/native/sqlite3ext.h" "$out/include/"
   rm -rf "$(dirname "$dir")"

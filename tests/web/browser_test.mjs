@@ -146,13 +146,21 @@ try {
     assert(accept, 'no accept button on the splash');
     await tap(client, accept);
     await page.waitFor((l) => l.text.includes('Logging an Event: policy_accept'), 10000, 'the accept');
-    // Written through to IndexedDB by the store's commit.
-    let bytes = null;
-    for (let i = 0; i < 50 && !(bytes && bytes.includes('Once')); i++) {
+    // Written through to IndexedDB by the store's commit (into the database or,
+    // until a checkpoint, its write-ahead log).
+    const holdsOnce = async () => {
+      for (const f of [settingsFile, `${settingsFile}-wal`]) {
+        const bytes = await storedFile(client, f);
+        if (bytes && bytes.includes('Once')) return true;
+      }
+      return false;
+    };
+    let stored = false;
+    for (let i = 0; i < 50 && !stored; i++) {
       await sleep(100);
-      bytes = await storedFile(client, settingsFile);
+      stored = await holdsOnce();
     }
-    assert(bytes && bytes.includes('Once'), `${settingsFile} in IndexedDB holds no "Once"`);
+    assert(stored, `${settingsFile} in IndexedDB holds no "Once"`);
 
     page.clear();
     await client.Page.reload();

@@ -151,11 +151,17 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
     clip->_frames = info->frames;
     clip->_decoding = std::make_unique<Decoding>();
     auto decode = [file, i = *info] { return decodeOgg(file, i); };
+#ifdef __EMSCRIPTEN__
+    // No threads on a page, where std::async waits forever for the one it cannot
+    // start: decoded when first played.
+    clip->_decoding->samples = std::async(std::launch::deferred, decode);
+#else
     try {
       clip->_decoding->samples = std::async(std::launch::async, decode);
     } catch (const std::system_error&) {  // no threads here: decoded when first played
       clip->_decoding->samples = std::async(std::launch::deferred, decode);
     }
+#endif
     c.clips.emplace(file, clip);
     return clip;
   }

@@ -1,0 +1,13 @@
+import { launch, Console, openPage, sleep } from './chromium.mjs';
+import { writeFileSync } from 'node:fs';
+const [url, w, h, out] = process.argv.slice(2);
+const { client, close } = await launch();
+const page = new Console(client);
+await openPage(client, url, { width: +w, height: +h, scale: 1, mobile: true });
+await sleep(15000);
+const t0 = Date.now();
+const { data } = await client.Page.captureScreenshot({ format: 'png' });
+writeFileSync(out, Buffer.from(data, 'base64'));
+console.log('shot in', Date.now() - t0, 'ms');
+console.log(page.lines.filter(l => !l.event).slice(0, 8).map(l => l.text).join('\n'));
+await close();
