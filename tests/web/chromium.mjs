@@ -42,7 +42,8 @@ export async function launch({ binary = process.env.CHROMIUM || 'chromium' } = {
     await client.close().catch(() => {});
     child.kill('SIGTERM');
     await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on('exit', resolve)));
-    rmSync(profile, { recursive: true, force: true });
+    // Its helpers may still be writing into the profile for a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   };
   return { client, close };
 }
