@@ -6,7 +6,9 @@
 #   scripts/fuzz.sh [seconds] [target ...]     targets: the names in tests/fuzz/CMakeLists.txt
 #
 # Environment: TC_FUZZ_JOBS targets at once (default 1), TC_FUZZ_BUILD the build
-# folder (default build-fuzz). New inputs the fuzzer finds go to the build
+# folder (default build-fuzz), TC_FUZZ_RUNS a fixed number of inputs per target
+# from a fixed seed (CI: the same inputs on every machine, so a run that passed
+# here passes there; SECONDS then only bounds a hang). New inputs the fuzzer finds go to the build
 # folder's corpus, never into tests/fuzz/corpus (seeds are our own files only).
 # A new target is one tc_fuzz line in tests/fuzz/CMakeLists.txt, its .cpp and
 # tests/fuzz/corpus/<name>/; this script finds it by itself.
@@ -16,6 +18,7 @@ seconds="${1:-30}"
 shift || true
 build="${TC_FUZZ_BUILD:-build-fuzz}"
 jobs="${TC_FUZZ_JOBS:-1}"
+runs="${TC_FUZZ_RUNS:-}"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -36,7 +39,9 @@ run() {
   [ -d "$seeds" ] || { echo "$name: no seed corpus in $seeds" >&2; return 1; }
   mkdir -p "$work"
   # -timeout: one input taking this long is a hang; -rss_limit_mb: a bomb, not a big file.
-  if "$build/fuzz/fuzz_$name" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  local fixed=()
+  [ -n "$runs" ] && fixed=(-runs="$runs" -seed=1)
+  if "$build/fuzz/fuzz_$name" "$work" "$seeds" -max_total_time="$seconds" "${fixed[@]}" -timeout=10 -rss_limit_mb=2048 \
     -max_len=262144 -print_final_stats=1 -artifact_prefix="$build/crashes/$name-" >"$log" 2>&1; then
     local execs cov
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
@@ -50,5 +55,5 @@ run() {
 }
 
 export -f run
-export build seconds
+export build seconds runs
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run "$@"' _ {}

@@ -39,7 +39,30 @@ std::shared_ptr<Texture> Texture::white() {
 
 namespace detail {
 
+namespace {
+
+// A PNG's chunks must each fit in the file: the decoder grows its buffer to the
+// length a chunk claims before reading it, so one lying chunk header would make
+// it allocate gigabytes. Empty when they fit (or the bytes are no PNG), else why not.
+std::string pngChunkProblem(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return "";
+  size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+                            uint32_t(bytes[at + 3]);
+    if (length > bytes.size() - at - 12) return "a chunk runs past the end of the file";
+    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return "";
+    at += 12 + size_t(length);
+  }
+  return "";  // cut short: the decoder reports it
+}
+
+}  // namespace
+
 bool readImageSize(std::span<const uint8_t> bytes, int& w, int& h, std::string& why) {
+  why = pngChunkProblem(bytes);
+  if (!why.empty()) return false;
   int channels = 0;
   if (bytes.empty() || bytes.size() > size_t(INT32_MAX) ||
       !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels)) {

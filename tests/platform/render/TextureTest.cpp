@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "platform/assets/Assets.h"
+#include "platform/render/TextureDecode.h"
 
 namespace tc::test {
 namespace {
@@ -112,6 +115,31 @@ TEST_F(TextureTest, AClaimedSizeIsCappedAndAFailedDecodeAllocatesNothingForIt) {
   EXPECT_EQ(t->height(), 1);
   EXPECT_EQ(t->pixel(0, 0), glm::vec4(0));
   EXPECT_EQ(capture.lines().back().level, log::Level::Warning);
+}
+
+// A chunk whose length field claims more than the file holds is refused before the
+// decoder sizes a buffer by it (that claim once cost a 2 GB allocation).
+TEST_F(TextureTest, APngChunkClaimingMoreThanTheFileHoldsIsRefused) {
+  const std::string path = (dir / "Textures" / "liar.png").string();
+  const unsigned char pixels[16] = {};
+  ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, pixels, 8), 0);
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int w = 0, h = 0;
+  std::vector<uint8_t> out;
+  std::string why;
+  ASSERT_TRUE(detail::decodeImage(bytes, w, h, out, why)) << why;
+  // The chunk after IHDR (8 + 25 bytes in) is the image data: claim 1.5 GB of it.
+  const size_t idat = 8 + 25;
+  ASSERT_EQ(std::string(bytes.begin() + idat + 4, bytes.begin() + idat + 8), "IDAT");
+  bytes[idat] = 0x60, bytes[idat + 1] = 0, bytes[idat + 2] = 0, bytes[idat + 3] = 0;
+  out.clear();
+  EXPECT_FALSE(detail::decodeImage(bytes, w, h, out, why));
+  EXPECT_EQ(why, "a chunk runs past the end of the file");
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
