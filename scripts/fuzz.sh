@@ -7,8 +7,8 @@
 #
 # Environment: TC_FUZZ_JOBS targets at once (default 1), TC_FUZZ_BUILD the build
 # folder (default build-fuzz), TC_FUZZ_RUNS a fixed number of inputs per target
-# from a fixed seed (CI: the same inputs on every machine, so a run that passed
-# here passes there; SECONDS then only bounds a hang). New inputs the fuzzer finds go to the build
+# from a fixed seed (CI: how far the search goes does not hang on the machine's
+# speed; SECONDS then only bounds a hang). New inputs the fuzzer finds go to the build
 # folder's corpus, never into tests/fuzz/corpus (seeds are our own files only).
 # A new target is one tc_fuzz line in tests/fuzz/CMakeLists.txt, its .cpp and
 # tests/fuzz/corpus/<name>/; this script finds it by itself.
