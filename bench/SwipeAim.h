@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "game/kick/Shoot.h"
+#include "platform/input/Input.h"
 #include "platform/render/Render.h"
 
 namespace bench {
@@ -42,6 +43,24 @@ inline Swipe swipeFor(glm::vec2 from, float x, float y) {
   }
   w.end = screen(0.5f * (lo + hi));
   return w;
+}
+
+// Plays the swipe from `from` with one frame between steps: press, move to the
+// kick point, then the after-touch down when the shot is lower than the lift.
+// Returns where the finger is; it stays pressed for the caller's after-touch.
+template <class Frame>
+glm::vec2 launch(glm::vec2 from, const Swipe& w, Frame&& frame) {
+  tc::Input::press(from);
+  frame();
+  tc::Input::move(w.end);
+  frame();
+  glm::vec2 last = w.end;
+  if (w.down > 0) {
+    last.y -= w.down;
+    tc::Input::move(last);
+    frame();
+  }
+  return last;
 }
 
 }  // namespace bench

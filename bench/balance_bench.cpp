@@ -88,16 +88,7 @@ void kick(const Skill& skill, std::mt19937& rng) {
   const glm::vec2 from(tc::Camera::main()->worldToScreenPoint(Shoot::share->transform().position()));
   bench::Swipe w = bench::swipeFor(from, x, std::max(y, 0.1f));
   w.end.y = from.y + (w.end.y - from.y) * (1 + skill.liftError * n(rng));
-  tc::Input::press(from);
-  frame();
-  tc::Input::move(w.end);
-  frame();
-  glm::vec2 last = w.end;
-  if (w.down > 0) {
-    last.y -= w.down;
-    tc::Input::move(last);
-    frame();
-  }
+  glm::vec2 last = bench::launch(from, w, frame);
   if (bend)
     for (int i = 0; i < 6; ++i) {
       last.x += side * 12;

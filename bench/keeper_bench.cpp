@@ -76,16 +76,7 @@ Tally runLevel(int level) {
     const glm::vec2 from(tc::Camera::main()->worldToScreenPoint(Shoot::share->transform().position()));
     const bench::Swipe w = bench::swipeFor(from, x, y);
     gShot = {};
-    tc::Input::press(from);
-    frame();
-    tc::Input::move(w.end);
-    frame();
-    glm::vec2 last = w.end;
-    if (w.down > 0) {
-      last = w.end - glm::vec2(0, w.down);
-      tc::Input::move(last);
-      frame();
-    }
+    const glm::vec2 last = bench::launch(from, w, frame);
     tc::Input::release(last);
     // Until the verdict, or a touched ball heading back out, or 4 s.
     const auto* ball = Shoot::share->_ball.get();
