@@ -104,8 +104,7 @@ uniform vec3 uLightColor;     // colour x intensity
 uniform vec3 uAmbient;
 uniform float uShadowStrength;  // 0: no shadow on this draw
 uniform vec3 uEye;
-uniform int uFogMode;         // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams;      // density, start, end (metres)
+uniform vec4 uFog;            // scale per metre, offset, squared (0/1), linear (0/1)
 uniform vec3 uFogColor;
 uniform int uFogToBlack;      // additive blending fades to nothing instead of the fog colour
 layout(location = 0) out vec4 fragColor;
@@ -117,13 +116,11 @@ float lightVisible() {
   return 1.0 - uShadowStrength * (1.0 - lit);
 }
 
+// One formula for every mode (see fogTerms): a shader branch would run every
+// mode's arithmetic on software GL.
 float fogAmount() {
-  if (uFogMode == 0) return 0.0;
-  float dist = length(vWorld - uEye);
-  if (uFogMode == 1) return clamp((dist - uFogParams.y) / max(uFogParams.z - uFogParams.y, 0.0001), 0.0, 1.0);
-  float k = uFogParams.x * dist;
-  if (uFogMode == 2) return 1.0 - exp(-k);
-  return 1.0 - exp(-k * k);
+  float t = max(length(vWorld - uEye) * uFog.x + uFog.y, 0.0);
+  return uFog.w != 0.0 ? min(t, 1.0) : 1.0 - exp(-t * mix(1.0, t, uFog.z));
 }
 
 void main() {
@@ -190,34 +187,31 @@ void main() {
 }
 )";
 
-// Edge smoothing over the finished picture. Four filtered taps at the pixel's
-// corners each average the 2x2 pixels there; where their brightness differs as it
-// does across an edge, the pixel takes their mean (a 3x3 tent), in flat areas it
-// keeps its own colour.
+// Edge smoothing over the finished picture: the pixel and its four neighbours,
+// fetched without filtering (the cheapest reads on software GL). Where their
+// brightness spreads as it does across an edge, the pixel takes their weighted
+// mean; in flat areas it keeps its own colour.
 const char* const kSmoothVertex = R"(
-out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* const kSmoothFragment = R"(
-in vec2 vUv;
 uniform sampler2D uPicture;
-uniform vec2 uTexel;  // 1 / picture size
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec3 m = texture(uPicture, vUv).rgb;
-  vec3 nw = texture(uPicture, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
-  vec3 ne = texture(uPicture, vUv + vec2(0.5, 0.5) * uTexel).rgb;
-  vec3 sw = texture(uPicture, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
-  vec3 se = texture(uPicture, vUv + vec2(0.5, -0.5) * uTexel).rgb;
-  vec4 l = vec4(nw.g, ne.g, sw.g, se.g);  // green stands in for brightness
-  float lo = min(min(l.x, l.y), min(l.z, l.w)), hi = max(max(l.x, l.y), max(l.z, l.w));
+  ivec2 p = ivec2(gl_FragCoord.xy), last = textureSize(uPicture, 0) - 1;
+  vec3 m = texelFetch(uPicture, p, 0).rgb;
+  vec3 n = texelFetch(uPicture, min(p + ivec2(0, 1), last), 0).rgb;
+  vec3 s = texelFetch(uPicture, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+  vec3 e = texelFetch(uPicture, min(p + ivec2(1, 0), last), 0).rgb;
+  vec3 w = texelFetch(uPicture, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+  // Green stands in for brightness.
+  float lo = min(min(min(n.g, s.g), min(e.g, w.g)), m.g), hi = max(max(max(n.g, s.g), max(e.g, w.g)), m.g);
   float edge = clamp((hi - lo) * 6.0 - 0.25, 0.0, 1.0);
-  fragColor = vec4(mix(m, (nw + ne + sw + se) * 0.25, edge), 1.0);
+  fragColor = vec4(mix(m, (m * 2.0 + n + s + e + w) / 6.0, edge), 1.0);
 }
 )";
 

@@ -30,7 +30,7 @@ Renderer::Stats gStats;
 struct SurfaceProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProj, shadowMatrix, uvTransform, mainTex, shadowMap, color, lit, lightDir, lightColor,
-      ambient, shadowStrength, eye, fogMode, fogParams, fogColor, fogToBlack;
+      ambient, shadowStrength, eye, fog, fogColor, fogToBlack;
 };
 
 struct DrawItem {
@@ -64,6 +64,23 @@ struct Frustum {
   }
 };
 
+// The surface shader's fog: t = distance * x + y, then min(t, 1) when linear (w),
+// else 1 - exp(-t) or, squared (z), 1 - exp(-t * t). No fog is linear with t = 0.
+glm::vec4 fogTerms() {
+  if (!RenderSettings::fog) return {0, 0, 0, 1};
+  switch (RenderSettings::fogMode) {
+    case FogMode::Linear: {
+      const float span = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-4f);
+      return {1 / span, -RenderSettings::fogStartDistance / span, 0, 1};
+    }
+    case FogMode::Exponential:
+      return {RenderSettings::fogDensity, 0, 0, 0};
+    case FogMode::ExponentialSquared:
+      return {RenderSettings::fogDensity, 0, 1, 0};
+  }
+  return {0, 0, 0, 1};
+}
+
 glm::mat3 normalMatrix(const glm::mat4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
 
 std::shared_ptr<Material> defaultMaterial(std::string_view shader) {
@@ -82,7 +99,7 @@ struct Renderer::Impl {
   bool ready = false, failed = false;
   SurfaceProgram surface;
   GLuint depthProgram = 0, skyProgram = 0, smoothProgram = 0;
-  GLint smoothPicture = -1, smoothTexel = -1;
+  GLint smoothPicture = -1;
   // The 3D picture: colour texture and depth, the screen's size. The window itself
   // has no depth buffer; the picture reaches it through the smoothing pass (or a copy).
   GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
@@ -143,8 +160,7 @@ bool Renderer::Impl::init() {
   s.ambient = at(s.id, "uAmbient");
   s.shadowStrength = at(s.id, "uShadowStrength");
   s.eye = at(s.id, "uEye");
-  s.fogMode = at(s.id, "uFogMode");
-  s.fogParams = at(s.id, "uFogParams");
+  s.fog = at(s.id, "uFog");
   s.fogColor = at(s.id, "uFogColor");
   s.fogToBlack = at(s.id, "uFogToBlack");
   glUseProgram(s.id);
@@ -160,7 +176,6 @@ bool Renderer::Impl::init() {
   skyBottom = at(skyProgram, "uBottom");
   if (smoothProgram) {
     smoothPicture = at(smoothProgram, "uPicture");
-    smoothTexel = at(smoothProgram, "uTexel");
   }
 
   // Depth-only target for the light; compares in the sampler give filtered shadows.
@@ -309,7 +324,6 @@ void Renderer::Impl::smoothEdges(int width, int height) {
   glDisable(GL_SCISSOR_TEST);
   glUseProgram(smoothProgram);
   glUniform1i(smoothPicture, 0);
-  glUniform2f(smoothTexel, 1.0f / float(width), 1.0f / float(height));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, pictureColor);
   glBindVertexArray(emptyVao);
@@ -352,11 +366,8 @@ void Renderer::Impl::setFrameUniforms(const glm::mat4& viewProj, const glm::vec3
   glUniform3fv(s.lightDir, 1, &dir[0]);
   glUniform3fv(s.lightColor, 1, &color[0]);
   glUniform3fv(s.ambient, 1, &RenderSettings::ambientLight[0]);
-  int fogMode = 0;
-  if (RenderSettings::fog) fogMode = 1 + int(RenderSettings::fogMode);
-  glUniform1i(s.fogMode, fogMode);
-  glUniform3f(s.fogParams, RenderSettings::fogDensity, RenderSettings::fogStartDistance,
-              RenderSettings::fogEndDistance);
+  const glm::vec4 fog = fogTerms();
+  glUniform4fv(s.fog, 1, &fog[0]);
   glUniform3fv(s.fogColor, 1, &RenderSettings::fogColor[0]);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);

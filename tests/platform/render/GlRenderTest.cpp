@@ -139,16 +139,21 @@ TEST_P(GlRenderTest, FogBlendsDistantSurfacesIntoItsColour) {
   addMesh(Mesh::box(glm::vec3(20)), unlit({1, 0, 0, 1}), {0, 0, 60});
   RenderSettings::fog = true;
   RenderSettings::fogColor = {0, 1, 0};
-  RenderSettings::fogMode = FogMode::Linear;
   RenderSettings::fogStartDistance = 0;
   RenderSettings::fogEndDistance = 100;
+  RenderSettings::fogDensity = 0.01f;
+  // The face is 50 m away: half fog when linear, 0.39 exponential, 0.22 squared, so
+  // a mode drawn with another's formula shows.
+  for (FogMode mode : {FogMode::Linear, FogMode::Exponential, FogMode::ExponentialSquared}) {
+    SCOPED_TRACE(int(mode));
+    RenderSettings::fogMode = mode;
+    draw();
+    expectColor(centre(), glm::mix(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), RenderSettings::fogFactor(50)), 0.04f);
+  }
+  RenderSettings::fogStartDistance = 60;  // linear fog starts past the face: none on it
+  RenderSettings::fogMode = FogMode::Linear;
   draw();
-  // The face is 50 m away: half fog.
-  expectColor(centre(), glm::mix(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), RenderSettings::fogFactor(50)), 0.04f);
-  RenderSettings::fogMode = FogMode::ExponentialSquared;
-  RenderSettings::fogDensity = 0.05f;
-  draw();
-  expectColor(centre(), {0, 1, 0}, 0.04f);
+  expectColor(centre(), {1, 0, 0});
   RenderSettings::fog = false;
   draw();
   expectColor(centre(), {1, 0, 0});
