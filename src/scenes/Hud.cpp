@@ -57,8 +57,8 @@ void buildHud() {
   Image* finger = createImage("Finger", &hint->gameObject(), "UI/finger");
   finger->raycastTarget = false;
   RectTransform* fingerRect = finger->rectTransform();
-  fingerRect->sizeDelta = {88, 110};
-  fingerRect->pivot = {54.0f / 128, 1 - 4.0f / 160};  // the fingertip
+  fingerRect->sizeDelta = {110, 110};
+  fingerRect->pivot = {(12.8f + 54 * 0.8f) / 128, 1 - 4 * 0.8f / 128};  // the fingertip, in texture pixels
   Text* label = shadowed(createText("Label", &hint->gameObject(), "", 30, glm::vec4(1)));
   label->rectTransform()->place({0.5f, 0.5f}, {0, -40}, {900, 50});
   auto* swipeHint = root->addComponent<SwipeHint>();

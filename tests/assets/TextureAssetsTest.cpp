@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -53,7 +54,7 @@ struct Expected {
 std::vector<Expected> expectedTextures() {
   std::vector<Expected> e = {
       {"Textures/grass.png", 512, 512, Edge::Opaque, Tile::XY},
-      {"Textures/pitch_markings.png", 1024, 683, Edge::Free, Tile::None},
+      {"Textures/pitch_markings.png", 1024, 512, Edge::Free, Tile::None},
       {"Textures/net.png", 256, 256, Edge::Free, Tile::XY},
       {"Textures/goal_post.png", 128, 128, Edge::Opaque, Tile::XY},
       {"Textures/goal_icon_ring.png", 256, 256, Edge::ClearBorder, Tile::None},
@@ -77,7 +78,7 @@ std::vector<Expected> expectedTextures() {
       {"Textures/white.png", 4, 4, Edge::Opaque, Tile::XY},
       {"Textures/trail.png", 128, 32, Edge::Free, Tile::None},
       {"Textures/confetti.png", 128, 128, Edge::Free, Tile::None},
-      {"UI/panel.png", 96, 96, Edge::Free, Tile::None},
+      {"UI/panel.png", 128, 128, Edge::Free, Tile::None},
       {"UI/button.png", 128, 64, Edge::Free, Tile::None},
       {"UI/circle.png", 64, 64, Edge::Free, Tile::None},
       {"UI/slider_track.png", 128, 32, Edge::Free, Tile::None},
@@ -229,6 +230,23 @@ TEST(TextureAssets, EveryTextureIsAnRgba8PngOfItsSize) {
     EXPECT_EQ(img->w, e.w);
     EXPECT_EQ(img->h, e.h);
   }
+}
+
+// Software GL compiles a shader variant for each kind of texture it samples, and a
+// side that is not a power of two is a kind of its own: one such texture costs
+// start-up a compile. Every PNG we ship, listed above or not.
+TEST(TextureAssets, EveryTextureHasSidesOfPowersOfTwo) {
+  auto powerOfTwo = [](uint32_t n) { return n != 0 && (n & (n - 1)) == 0; };
+  int seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets)) {
+    if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::optional<Header> header = pngHeader(readFile(entry.path().string()));
+    ASSERT_TRUE(header) << "not a PNG";
+    EXPECT_TRUE(powerOfTwo(header->w) && powerOfTwo(header->h)) << header->w << "x" << header->h;
+    ++seen;
+  }
+  EXPECT_GT(seen, 0) << "no textures under " << kAssets;
 }
 
 TEST(TextureAssets, TexturesHavePaintedContentAndTheEdgesTheirUseNeeds) {

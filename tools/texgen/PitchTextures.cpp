@@ -27,12 +27,13 @@ Canvas grass() {
 
 // Lines in front of the goal, white on transparent. Mapping (metres, world Z forward):
 //   column x covers X = -30 + 60 * x / 1024   (goal centred at column 512)
-//   row    y covers Z = -40 * y / 683         (row 0 is the goal line, Z = 0)
-// so one pixel is ~5.86 cm both ways. Lines are 0.15 m wide and lie inside the areas
-// they bound, as on a real pitch, so each box's outer edge is at its measured size.
+//   row    y covers Z = -40 * y / 512         (row 0 is the goal line, Z = 0)
+// so a pixel is ~5.9 cm across and ~7.8 cm deep (sides of powers of two: software GL
+// compiles a shader per kind of texture). Lines are 0.15 m wide and lie inside the
+// areas they bound, as on a real pitch, so each box's outer edge is at its measured size.
 Canvas pitchMarkings() {
-  const int w = 1024, h = 683;
-  const float pxPerMetre = float(w) / 60.0f;
+  const int w = 1024, h = 512;
+  const float pxPerMetre = float(h) / 40.0f;  // the coarser way, so no edge aliases
   const float line = 0.15f;
   const float goalAreaHalf = 18.32f / 2, goalAreaDepth = 5.5f;
   const float boxHalf = 40.32f / 2, boxDepth = 16.5f;
@@ -51,7 +52,7 @@ Canvas pitchMarkings() {
 
   Canvas c(w, h, gray(1, 0));
   c.paint([&](float x, float y) {
-    V2 p{x / pxPerMetre - 30.0f, y / (float(h) / 40.0f)};
+    V2 p{x / (float(w) / 60.0f) - 30.0f, y / pxPerMetre};
     float d = band(p, -31, 31, 0, line);
     d = std::min(d, boxOutline(p, goalAreaHalf, goalAreaDepth));
     d = std::min(d, boxOutline(p, boxHalf, boxDepth));

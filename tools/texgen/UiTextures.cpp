@@ -10,9 +10,9 @@ V2 centred(float x, float y, const Canvas& c) { return {x - float(c.width()) / 2
 
 // White fill, 2-3 px soft darker border, 24 px corners.
 Canvas panel() {
-  Canvas c(96, 96, gray(1, 0));
+  Canvas c(128, 128, gray(1, 0));
   c.paint([&](float x, float y) {
-    float d = sdRoundBox(centred(x, y, c), {47.5f, 47.5f}, 24);
+    float d = sdRoundBox(centred(x, y, c), {63.5f, 63.5f}, 24);
     float border = 1 - smoothstep(1.5f, 3.5f, -d);
     return gray(lerp(1.0f, 0.74f, border), cover(d));
   });
@@ -41,18 +41,20 @@ Canvas button() {
 
 // A hand with the index finger out, fingertip at the top centre: the first-kick hint
 // moves it along the swipe. White with a dark rim so it reads over grass and sky.
+// Drawn on a 128x160 design scaled into 128x128 (sides of powers of two).
 Canvas finger() {
-  Canvas c(128, 160, gray(1, 0));
+  const float scale = 0.8f, left = (128 - 128 * scale) / 2;
+  Canvas c(128, 128, gray(1, 0));
   c.paint([&](float x, float y) {
-    V2 p{x, y};
+    V2 p{(x - left) / scale, y / scale};                                             // design pixels
     float d = sdSegment(p, {54, 16}, {54, 92}) - 13;                                 // index finger
     d = std::min(d, sdRoundBox(p - V2{70, 116}, {34, 34}, 18));                      // palm and folded fingers
     d = std::min(d, sdSegment(p, {38, 118}, {22, 94}) - 11);                         // thumb
     for (float fy : {92.0f, 110.0f}) d = std::min(d, sdCircle(p - V2{92, fy}, 13));  // knuckles
     float k = lerp(1.0f, 0.22f, 1 - smoothstep(2.5f, 4.5f, -d));
     // A crease where the folded fingers meet the palm.
-    k = lerp(k, 0.55f, std::exp(-std::pow((y - 101) / 1.6f, 2.0f)) * smoothstep(66, 74, x) * cover(d + 6));
-    return gray(k, cover(d));
+    k = lerp(k, 0.55f, std::exp(-std::pow((p.y - 101) / 1.6f, 2.0f)) * smoothstep(66, 74, p.x) * cover(d + 6));
+    return gray(k, cover(d * scale));
   });
   return c;
 }

@@ -156,7 +156,9 @@ class Texture {
   static std::shared_ptr<Texture> load(const std::string& resourcePath);
   // Rows bottom first, 4 bytes a pixel; null when the size does not match.
   static std::shared_ptr<Texture> fromPixels(int width, int height, const std::vector<uint8_t>& rgba);
-  static std::shared_ptr<Texture> white();  // 1x1, the stand-in when a material has none
+  // 4x4, the stand-in when a material has none. Not 1x1: a texture with mip levels
+  // samples like the others, and software GL compiles a shader per way of sampling.
+  static std::shared_ptr<Texture> white();
 
   int width() const { return _width; }
   int height() const { return _height; }

@@ -33,7 +33,7 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, const std::v
 }
 
 std::shared_ptr<Texture> Texture::white() {
-  static std::shared_ptr<Texture> w = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+  static std::shared_ptr<Texture> w = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
   return w;
 }
 

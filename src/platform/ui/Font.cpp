@@ -163,9 +163,9 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int
       px[3] = coverage[size_t(y) * size_t(width) + size_t(x)];
     }
   atlas->texture = Texture::fromPixels(width, height, rgba);
+  // Sampled as the sprites are (mip levels, trilinear): software GL compiles a
+  // shader per way of sampling, and the interface then needs only one.
   atlas->texture->wrap = Texture::Wrap::Clamp;
-  atlas->texture->filter = Texture::Filter::Bilinear;
-  atlas->texture->mipmaps = false;
   return atlas;
 }
 

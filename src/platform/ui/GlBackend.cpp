@@ -31,6 +31,17 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// White for untextured shapes, sampled as the sprites are: software GL compiles a
+// shader per way of sampling, so one way means one compile.
+const Texture* white() {
+  static const std::shared_ptr<Texture> w = [] {
+    auto t = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+    t->wrap = Texture::Wrap::Clamp;
+    return t;
+  }();
+  return w.get();
+}
+
 uint8_t mul(uint8_t c, float t) { return uint8_t(float(c) * glm::clamp(t, 0.0f, 1.0f) + 0.5f); }
 
 }  // namespace
@@ -85,7 +96,7 @@ void GlBatcher::begin(int width, int height) {
 
 void GlBatcher::add(const MeshBuilder& mesh, const Texture* texture, glm::vec4 tint) {
   if (!_program || mesh.indices().empty()) return;
-  if (!texture) texture = Texture::white().get();
+  if (!texture) texture = white();
   if (texture != _current) {
     flush();
     _current = texture;
