@@ -156,6 +156,10 @@ class Texture {
   static std::shared_ptr<Texture> load(const std::string& resourcePath);
   // Rows bottom first, 4 bytes a pixel; null when the size does not match.
   static std::shared_ptr<Texture> fromPixels(int width, int height, const std::vector<uint8_t>& rgba);
+  // Pixels made by `make` (rows bottom first, RGBA) when first read and again whenever
+  // needed after upload, so only GL holds them meanwhile: for textures, like glyph
+  // atlases, that are cheaper to make again than to keep.
+  static std::shared_ptr<Texture> remade(int width, int height, std::function<std::vector<uint8_t>()> make);
   // 4x4, the stand-in when a material has none. Not 1x1: a texture with mip levels
   // samples like the others, and software GL compiles a shader per way of sampling.
   static std::shared_ptr<Texture> white();
@@ -181,6 +185,7 @@ class Texture {
   mutable int _width, _height;           // a file that fails to decode becomes one transparent pixel
   mutable std::vector<uint8_t> _pixels;  // empty once released
   std::string _path;
+  std::function<std::vector<uint8_t>()> _make;  // or the pixels come from here
   uint64_t _version = 1;
   bool _edited = false;  // set pixels differ from the file
   mutable std::shared_ptr<detail::GpuTexture> _gpu;

@@ -32,6 +32,13 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, const std::v
   return std::make_shared<Texture>(width, height, rgba);
 }
 
+std::shared_ptr<Texture> Texture::remade(int width, int height, std::function<std::vector<uint8_t>()> make) {
+  if (width <= 0 || height <= 0 || !make) return nullptr;
+  auto t = std::make_shared<Texture>(width, height, std::vector<uint8_t>());
+  t->_make = std::move(make);
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::white() {
   static std::shared_ptr<Texture> w = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
   return w;
@@ -129,7 +136,14 @@ std::shared_ptr<Texture> Texture::load(const std::string& resourcePath) {
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-  if (_pixels.empty()) {
+  if (_pixels.empty() && _make) {
+    _pixels = _make();
+    if (_pixels.size() != size_t(_width) * size_t(_height) * 4) {
+      log::error("Texture maker gave the wrong number of pixels for " + std::to_string(_width) + "x" +
+                 std::to_string(_height));
+      _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
+    }
+  } else if (_pixels.empty()) {
     int w = 0, h = 0;
     std::vector<uint8_t> again;
     std::string why;
@@ -147,8 +161,8 @@ const std::vector<uint8_t>& Texture::pixels() const {
 }
 
 void Texture::releasePixels() const {
-  // Only a file can give the pixels back; made textures keep theirs.
-  if (keepPixels || _edited || _path.empty()) return;
+  // Only a file or a maker can give the pixels back; other made textures keep theirs.
+  if (keepPixels || _edited || (_path.empty() && !_make)) return;
   std::vector<uint8_t>().swap(_pixels);
 }
 

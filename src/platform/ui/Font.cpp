@@ -45,10 +45,11 @@ std::shared_ptr<const FontAtlas::Impl> loadFont(bool bold) {
 }
 
 // Printable ASCII, Latin-1, and the few symbols our screens use.
-std::vector<uint32_t> charset() {
+std::vector<uint32_t> charset(bool everyGlyph) {
   std::vector<uint32_t> cps;
   for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-  for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
+  if (everyGlyph)
+    for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
   for (uint32_t c : {0x2212u, 0x2013u, 0x2014u, 0x2022u, 0x2026u, 0x2190u, 0x2192u, 0x25B2u, 0x25BCu, 0x25B4u, 0x25BEu,
                      0x25C0u, 0x25B6u, 0x2713u, 0x2715u, 0x2699u, 0x2630u, 0x266Au})
     cps.push_back(c);
@@ -95,6 +96,16 @@ const FontAtlas* FontAtlas::get(bool bold, int pixelSize) {
   return out;
 }
 
+const FontAtlas* FontAtlas::forText(bool bold, int pixelSize, std::string_view utf8) {
+  const FontAtlas* f = get(bold, pixelSize);
+  if (!f || f->pixelSize <= kEveryGlyphUpTo) return f;
+  for (size_t i = 0; i < utf8.size();) {
+    const uint32_t cp = nextCodepoint(utf8, i);
+    if (cp >= 160 && cp < 256 && !f->glyph(cp)) return get(bold, kEveryGlyphUpTo);
+  }
+  return f;
+}
+
 std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int pixelSize) {
   auto atlas = std::make_unique<FontAtlas>();
   atlas->_font = font;
@@ -115,7 +126,7 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int
   std::vector<Placed> placed;
   const int width = pixelSize <= 24 ? 256 : pixelSize <= 64 ? 512 : 1024;
   int penX = 1, penY = 1, shelf = 0;
-  for (uint32_t cp : charset()) {
+  for (uint32_t cp : charset(pixelSize <= kEveryGlyphUpTo)) {
     const int g = stbtt_FindGlyphIndex(&info, int(cp));
     if ((g == 0 && cp != 32) || g >= info.numGlyphs) continue;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -134,15 +145,12 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int
   int height = 16;
   while (height < penY + shelf + 1) height *= 2;
 
-  std::vector<uint8_t> coverage(size_t(width) * size_t(height), 0);  // rows top first
   for (const Placed& p : placed) {
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&info, p.glyph, &advance, &lsb);
     Glyph gl;
     gl.advance = float(advance) * scale;
     if (p.w > 0 && p.h > 0) {
-      stbtt_MakeGlyphBitmap(&info, &coverage[size_t(p.y) * size_t(width) + size_t(p.x)], p.w, p.h, width, scale, scale,
-                            p.glyph);
       gl.x0 = float(p.bx);
       gl.x1 = float(p.bx + p.w);
       gl.y0 = float(-(p.by + p.h));
@@ -155,14 +163,22 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int
     }
     atlas->_glyphs[p.cp] = gl;
   }
-  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* px = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
-      px[0] = px[1] = px[2] = 255;
-      px[3] = coverage[size_t(y) * size_t(width) + size_t(x)];
+  // Drawn when the texture is first uploaded and again only if GL loses it: a
+  // display atlas is megabytes, not worth a second copy outside GL.
+  atlas->texture = Texture::remade(width, height, [font, placed = std::move(placed), width, height, scale] {
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255), coverage;
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    for (const Placed& p : placed) {
+      if (p.w <= 0 || p.h <= 0) continue;
+      coverage.assign(size_t(p.w) * size_t(p.h), 0);
+      stbtt_MakeGlyphBitmap(&font->info, coverage.data(), p.w, p.h, p.w, scale, scale, p.glyph);
+      for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+          rgba[(size_t(height - 1 - (p.y + y)) * size_t(width) + size_t(p.x + x)) * 4 + 3] =
+              coverage[size_t(y) * size_t(p.w) + size_t(x)];
     }
-  atlas->texture = Texture::fromPixels(width, height, rgba);
+    return rgba;
+  });
   // Sampled as the sprites are (mip levels, trilinear): software GL compiles a
   // shader per way of sampling, and the interface then needs only one.
   atlas->texture->wrap = Texture::Wrap::Clamp;

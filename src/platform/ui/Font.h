@@ -24,7 +24,14 @@ struct Glyph {
 class FontAtlas {
  public:
   // Null (one warning or error a font) when the font file is missing or unreadable.
+  // Atlases up to kEveryGlyphUpTo pixels carry every glyph we bake; larger (display)
+  // ones only ASCII and the symbols, as one of every accented letter at 99 px is
+  // 8 MB of texture.
   static const FontAtlas* get(bool bold, int pixelSize);
+  static constexpr int kEveryGlyphUpTo = 32;
+  // The atlas for `utf8`: that size's, or the largest with every glyph when the text
+  // needs one a display atlas lacks (drawn scaled up, softer but right).
+  static const FontAtlas* forText(bool bold, int pixelSize, std::string_view utf8);
 
   const Glyph* glyph(uint32_t codepoint) const;  // null when the font lacks it
   float kern(uint32_t a, uint32_t b) const;      // pixels

@@ -129,7 +129,7 @@ int atlasSizeFor(int pixelSize) {
 }  // namespace
 
 glm::vec2 Text::preferredSize() const {
-  const detail::FontAtlas* f = detail::FontAtlas::get(bold, atlasSizeFor(pixelSizeFor(fontSize, 1)));
+  const detail::FontAtlas* f = detail::FontAtlas::forText(bold, atlasSizeFor(pixelSizeFor(fontSize, 1)), text);
   if (!f) return glm::vec2(0);
   float w = 0;
   const auto lines = splitLines(text);
@@ -144,7 +144,7 @@ std::shared_ptr<Texture> Text::mainTexture() const { return _atlas; }
 void Text::populateMesh(MeshBuilder& out, const Rect& px, float ppu) const {
   if (text.empty()) return;
   const int pixelSize = pixelSizeFor(fontSize, ppu);
-  const detail::FontAtlas* f = detail::FontAtlas::get(bold, atlasSizeFor(pixelSize));
+  const detail::FontAtlas* f = detail::FontAtlas::forText(bold, atlasSizeFor(pixelSize), text);
   if (!f) return;
   _atlas = f->texture;
   const float k = float(pixelSize) / float(f->pixelSize);  // atlas pixels to screen pixels

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
+#include "platform/render/Render.h"
 #include "platform/ui/Font.h"
 
 namespace tc::ui::test {
@@ -47,6 +49,38 @@ TEST(FontTest, TheShippedFontBakesItsGlyphs) {
   EXPECT_GT(atlas->glyph('A')->advance, 5.0f);
   EXPECT_GT(atlas->ascent, 0.0f);
   EXPECT_LT(atlas->kern('A', 'V'), 0.0f);  // kerning still comes through
+}
+
+// Glyph pixels are drawn by the atlas texture's maker, where the glyph's box says.
+TEST(FontTest, EachGlyphIsInkedInsideItsBox) {
+  std::string why;
+  auto atlas = FontAtlas::bake(FontAtlas::readFont(shippedFont(), why), 40);
+  ASSERT_TRUE(atlas) << why;
+  const Texture& t = *atlas->texture;
+  for (char c : std::string("I|l")) {  // solid strokes down the middle of the box
+    SCOPED_TRACE(c);
+    const detail::Glyph* g = atlas->glyph(uint8_t(c));
+    ASSERT_TRUE(g);
+    const float u = (g->u0 + g->u1) / 2, v0 = g->v0 + (g->v1 - g->v0) * 0.3f, v1 = g->v0 + (g->v1 - g->v0) * 0.7f;
+    for (float v : {v0, v1}) EXPECT_GT(t.pixel(int(u * float(t.width())), int(v * float(t.height()))).a, 0.5f);
+    EXPECT_EQ(t.pixel(int(g->u0 * float(t.width())) - 1, int(v0 * float(t.height()))).a, 0.0f) << "ink left of the box";
+  }
+}
+
+// Display sizes carry ASCII and the symbols; a text with a letter they lack is
+// drawn from the largest atlas that has every glyph, not with question marks.
+TEST(FontTest, TextADisplayAtlasCannotSpellUsesAFullOne) {
+  assets::setRoot(TC_BUILD_DIR "/assets");
+  const FontAtlas* big = FontAtlas::forText(false, 99, "GOAL!");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->pixelSize, 99);
+  EXPECT_TRUE(big->glyph('G'));
+  EXPECT_FALSE(big->glyph(0xE9));
+  const FontAtlas* cafe = FontAtlas::forText(false, 99, "Caf\xC3\xA9");
+  ASSERT_TRUE(cafe);
+  EXPECT_EQ(cafe->pixelSize, FontAtlas::kEveryGlyphUpTo);
+  EXPECT_TRUE(cafe->glyph(0xE9));
+  EXPECT_EQ(FontAtlas::forText(false, 20, "Caf\xC3\xA9")->pixelSize, 20);
 }
 
 // The shipped fonts are cut down to the glyphs the game bakes: each of those the
