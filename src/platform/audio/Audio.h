@@ -9,6 +9,7 @@
 // silent backend keeps the same state and makes no sound.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,9 +30,9 @@ class AudioClip {
   // "Sound/whistle" reads <assets root>/Sound/whistle.ogg (Ogg Vorbis) when there
   // is one, else Sound/whistle.wav (any WAV encoding SDL reads, converted to 16 bits).
   // Cached per file. Null when the path is empty, the file is missing or
-  // unreadable; each failing file is logged once. Never throws. An Ogg file is
-  // checked and measured at once and decoded on a worker thread: its length is
-  // known straight away, its samples when first asked for.
+  // unreadable; each failing file is logged once. Never throws. An Ogg file or a
+  // plain PCM WAV is checked and measured at once and decoded later (see
+  // decodeAhead): its length is known straight away, its samples when first asked for.
   static std::shared_ptr<AudioClip> load(std::string_view resourcePath);
   // A clip from interleaved samples (generated sounds, tests). Null unless
   // sampleRate > 0, channels is 1..8 and the samples fill whole frames.
@@ -39,6 +40,9 @@ class AudioClip {
                                            int channels);
   // Forgets cached clips and which failures were logged (tests, asset reloads).
   static void clearCache();
+  // Starts decoding every loaded clip not yet decoded on a worker: a sound device
+  // opened. Until one does, clips are measured only and decode when first played.
+  static void decodeAhead();
   ~AudioClip();
 
   // Last part of the resource path ("whistle"), or the name given to create().
@@ -54,6 +58,7 @@ class AudioClip {
  private:
   struct Decoding;
   AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels);
+  void decodeLater(std::function<std::vector<int16_t>()> decode);
 
   std::string _name;
   mutable std::vector<int16_t> _samples;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
@@ -65,6 +67,57 @@ std::optional<Decoded> decodeWav(const std::string& file) {
   return d;
 }
 
+struct WavInfo {
+  int rate = 0, channels = 0;
+  size_t frames = 0;
+};
+
+// The layout of a plain PCM or float WAV from its chunk headers, without reading its
+// samples; nothing for any other encoding or a header SDL would refuse.
+std::optional<WavInfo> measureWav(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  auto read = [&](size_t n) {
+    std::string b(n, '\0');
+    return in.read(b.data(), std::streamsize(n)) ? b : std::string();
+  };
+  auto le = [](const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+  };
+  const std::string riff = read(12);
+  if (riff.size() != 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0) return std::nullopt;
+  std::error_code ec;
+  const uintmax_t fileSize = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  std::optional<WavInfo> info;
+  uint32_t blockAlign = 0;
+  for (std::string chunk = read(8); chunk.size() == 8; chunk = read(8)) {
+    const uint32_t size = le(chunk, 4, 4);
+    if (chunk.compare(0, 4, "fmt ") == 0) {
+      const std::string f = read(size);
+      if (size < 16 || f.size() != size) return std::nullopt;
+      const uint32_t tag = le(f, 0, 2), channels = le(f, 2, 2), rate = le(f, 4, 4), bits = le(f, 14, 2);
+      blockAlign = le(f, 12, 2);
+      const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+      const bool floats = tag == 3 && bits == 32;
+      if (!(pcm || floats) || channels < 1 || channels > 8 || rate == 0 || rate > 384000 ||
+          blockAlign != channels * bits / 8)
+        return std::nullopt;
+      info = WavInfo{int(rate), int(channels), 0};
+      if (size % 2) in.ignore(1);
+    } else if (chunk.compare(0, 4, "data") == 0) {
+      if (!info) return std::nullopt;
+      const uintmax_t left = fileSize - uintmax_t(in.tellg());
+      info->frames = size_t(std::min<uintmax_t>(size, left) / blockAlign);  // SDL keeps what the file holds
+      return info;
+    } else {
+      in.seekg(std::streamoff(size) + std::streamoff(size % 2), std::ios::cur);
+    }
+  }
+  return std::nullopt;
+}
+
 // Ogg Vorbis (the long loops) through stb_vorbis, 16-bit interleaved.
 struct OggInfo {
   int rate = 0, channels = 0;
@@ -98,8 +151,21 @@ std::vector<int16_t> decodeOgg(const std::string& file, const OggInfo& info) {
 }  // namespace
 
 struct AudioClip::Decoding {
-  std::future<std::vector<int16_t>> samples;
+  std::function<std::vector<int16_t>()> decode;
+  std::future<std::vector<int16_t>> samples;  // valid once started on a worker
 };
+
+namespace {
+void startDecoding(std::function<std::vector<int16_t>()>& decode, std::future<std::vector<int16_t>>& samples) {
+  if (samples.valid()) return;
+#ifndef __EMSCRIPTEN__  // no threads on a page, where std::async waits forever for one it cannot start
+  try {
+    samples = std::async(std::launch::async, decode);
+  } catch (const std::system_error&) {  // no threads here: decoded when first played
+  }
+#endif
+}
+}  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels)
     : _name(std::move(name)),
@@ -112,10 +178,23 @@ AudioClip::~AudioClip() = default;  // a decode still running is waited for
 
 const std::vector<int16_t>& AudioClip::samples() const {
   if (_decoding) {
-    _samples = _decoding->samples.get();
+    _samples = _decoding->samples.valid() ? _decoding->samples.get() : _decoding->decode();
     _decoding.reset();
   }
   return _samples;
+}
+
+// Decoded on a worker while a sound device is open, else only when first played:
+// a game without one never holds the samples.
+void AudioClip::decodeLater(std::function<std::vector<int16_t>()> decode) {
+  _decoding = std::make_unique<Decoding>();
+  _decoding->decode = std::move(decode);
+  if (Audio::deviceActive()) startDecoding(_decoding->decode, _decoding->samples);
+}
+
+void AudioClip::decodeAhead() {
+  for (auto& [file, clip] : cache().clips)
+    if (clip->_decoding) startDecoding(clip->_decoding->decode, clip->_decoding->samples);
 }
 
 std::shared_ptr<AudioClip> AudioClip::create(std::string name, std::vector<int16_t> samples, int sampleRate,
@@ -149,19 +228,23 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
     // Seconds of music take tens of milliseconds to decode: not on the way to the first frame.
     auto clip = std::shared_ptr<AudioClip>(new AudioClip(lastPart(resourcePath), {}, info->rate, info->channels));
     clip->_frames = info->frames;
-    clip->_decoding = std::make_unique<Decoding>();
-    auto decode = [file, i = *info] { return decodeOgg(file, i); };
-#ifdef __EMSCRIPTEN__
-    // No threads on a page, where std::async waits forever for the one it cannot
-    // start: decoded when first played.
-    clip->_decoding->samples = std::async(std::launch::deferred, decode);
-#else
-    try {
-      clip->_decoding->samples = std::async(std::launch::async, decode);
-    } catch (const std::system_error&) {  // no threads here: decoded when first played
-      clip->_decoding->samples = std::async(std::launch::deferred, decode);
-    }
-#endif
+    clip->decodeLater([file, i = *info] { return decodeOgg(file, i); });
+    c.clips.emplace(file, clip);
+    return clip;
+  }
+  if (const auto info = measureWav(file)) {
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(lastPart(resourcePath), {}, info->rate, info->channels));
+    clip->_frames = info->frames;
+    clip->decodeLater([file, i = *info] {
+      auto decoded = decodeWav(file);
+      std::vector<int16_t> samples;
+      if (decoded && decoded->channels == i.channels)
+        samples = std::move(decoded->samples);
+      else
+        log::warning("Audio: cannot read " + file + ": " + SDL_GetError() + "; playing silence");
+      samples.resize(i.frames * size_t(i.channels));  // the length told at load holds
+      return samples;
+    });
     c.clips.emplace(file, clip);
     return clip;
   }

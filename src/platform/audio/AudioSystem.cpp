@@ -139,6 +139,7 @@ bool Audio::startDevice() {
   auto mixer = detail::openMixerBackend();
   if (!mixer) return false;
   a.setBackend(std::move(mixer), true);
+  AudioClip::decodeAhead();
   return true;
 }
 

@@ -53,6 +53,21 @@ TEST_F(ClipTest, LoadsWavsOfEachEncodingAsSixteenBitPcm) {
   }
 }
 
+// Effects are measured at load and decoded when first played; a file cut short
+// holds fewer frames than its header says, and the length told at load is what it holds.
+TEST_F(ClipTest, ACutShortWavIsAsLongAsWhatItHolds) {
+  TempAssets dir;
+  const auto path = dir.wav("Sound/cut");
+  writeWav(path, WavEncoding::S16, 8000, 1, ramp(1000));
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 200);  // 100 frames gone
+
+  auto clip = AudioClip::load("Sound/cut");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->frames(), 900u);
+  EXPECT_EQ(clip->samples().size(), 900u);
+  EXPECT_EQ(clip->samples()[500], int16_t(std::lround(ramp(1000)[500] * 32767)));
+}
+
 // The loops ship as Ogg Vorbis: an .ogg beside a .wav of the same resource wins.
 TEST_F(ClipTest, OggVorbisIsReadBeforeAWavOfTheSameName) {
   const std::filesystem::path loop = std::filesystem::path(TC_BUILD_DIR) / "assets/Sound/BG_crowd.ogg";
