@@ -40,6 +40,15 @@ Rigidbody* PhysicsWorld::attachedRigidbody(const GameObject& go) {
   return nullptr;
 }
 
+// A free kick touches a few dozen pairs at most; Bullet's default pools of 4096
+// reserve 3.6 MB up front, and a pool that runs out falls back to the heap.
+btDefaultCollisionConstructionInfo PhysicsWorld::poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 PhysicsWorld::PhysicsWorld() {
   _layerMasks.fill(~0u);
   _dynamics = std::make_unique<DynamicsWorld>(&_dispatcher, &_broadphase, &_solver, &_config);

@@ -137,7 +137,8 @@ class PhysicsWorld {
                 const Touch* last);
   void deliver();
 
-  btDefaultCollisionConfiguration _config;
+  static btDefaultCollisionConstructionInfo poolSizes();
+  btDefaultCollisionConfiguration _config{poolSizes()};
   btCollisionDispatcher _dispatcher{&_config};
   btDbvtBroadphase _broadphase;
   btSequentialImpulseConstraintSolver _solver;
