@@ -56,6 +56,7 @@ bool closeEvents(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tc::app::returnLargeBlocksWhenFreed();
   const app::Parsed parsed = app::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   if (parsed.help) {
     std::puts(app::usageText().c_str());

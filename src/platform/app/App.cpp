@@ -1,6 +1,9 @@
 #include "platform/app/App.h"
 
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <utility>
 
@@ -50,5 +53,11 @@ void setNeverSleep() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
 }
 bool neverSleeps() { return st().neverSleep; }
+
+void returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);  // fixed, so glibc stops moving it
+#endif
+}
 
 }  // namespace tc::app

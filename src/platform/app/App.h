@@ -20,6 +20,11 @@ enum class Orientation { Any, LandscapeLeft, LandscapeRight, Portrait };
 void setOrientation(Orientation orientation);
 Orientation orientation();
 
+// Freed large blocks (decoded images, font atlases) go back to the system at once.
+// glibc otherwise raises its threshold for that after the first such free and keeps
+// later ones in the heap: megabytes of peak memory. Call first thing in main.
+void returnLargeBlocksWhenFreed();
+
 // Keeps the screen (and the desktop's screen saver) from going dark.
 void setNeverSleep();
 bool neverSleeps();
