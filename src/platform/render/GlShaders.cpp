@@ -60,6 +60,13 @@ GLuint buildProgram(const char* name, const char* vertex, const char* fragment) 
   return p;
 }
 
+// The light's angle is worked out per vertex and blended across the triangle
+// (per pixel it was a large part of a 1080p frame on software GL; our lighting has
+// no highlight for it to blur). Fog stays per pixel, from the offset to the eye,
+// which blends exactly: a sea of four corners 250 m apart must not fog by them.
+// Lambert with a soft wrap term so the unlit side is not flat, plus ambient;
+// shadows by one hardware-filtered compare per pixel (the sampler blends the 2x2
+// texels around the point: a penumbra a texel wide).
 const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -70,15 +77,17 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec4 uUvTransform;  // scale xy, offset zw
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDir;     // the way the light travels, normalised
+uniform vec3 uEye;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+out float vFacing;  // cosine of the light's angle to the front face
+out vec3 vFromEye;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vFacing = dot(normalize(uNormalMatrix * aNormal), -uLightDir);
+  vFromEye = world.xyz - uEye;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor;
   vShadow = uShadowMatrix * world;
@@ -86,24 +95,19 @@ void main() {
 }
 )";
 
-// Lambert with a soft wrap term so the unlit side is not flat, plus ambient;
-// shadows by one hardware-filtered compare (the sampler blends the 2x2 texels
-// around the point: a penumbra a texel wide); fog by distance.
 const char* const kSurfaceFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+in float vFacing;
+in vec3 vFromEye;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;          // colour x tint
 uniform int uLit;
-uniform vec3 uLightDir;       // the way the light travels, normalised
 uniform vec3 uLightColor;     // colour x intensity
 uniform vec3 uAmbient;
 uniform float uShadowStrength;  // 0: no shadow on this draw
-uniform vec3 uEye;
 uniform vec4 uFog;            // scale per metre, offset, squared (0/1), linear (0/1)
 uniform vec3 uFogColor;
 uniform int uFogToBlack;      // additive blending fades to nothing instead of the fog colour
@@ -119,7 +123,7 @@ float lightVisible() {
 // One formula for every mode (see fogTerms): a shader branch would run every
 // mode's arithmetic on software GL.
 float fogAmount() {
-  float t = max(length(vWorld - uEye) * uFog.x + uFog.y, 0.0);
+  float t = max(length(vFromEye) * uFog.x + uFog.y, 0.0);
   return uFog.w != 0.0 ? min(t, 1.0) : 1.0 - exp(-t * mix(1.0, t, uFog.z));
 }
 
@@ -127,9 +131,7 @@ void main() {
   vec4 base = texture(uMainTex, vUv) * uColor * vColor;
   vec3 rgb = base.rgb;
   if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = dot(n, -uLightDir);
+    float ndl = gl_FrontFacing ? vFacing : -vFacing;
     float lambert = max(ndl, 0.0);
     float wrapped = max((ndl + 0.5) / 1.5, 0.0);
     float diffuse = mix(lambert, wrapped, 0.3);

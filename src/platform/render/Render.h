@@ -173,7 +173,9 @@ class Texture {
   const std::string& path() const { return _path; }
 
   Wrap wrap = Wrap::Repeat;
-  Filter filter = Filter::Trilinear;
+  // Bilinear within the nearer mip level: on software GL, blending two levels
+  // costs a tenth of a 1080p frame and does not show on our textures.
+  Filter filter = Filter::Bilinear;
   bool mipmaps = true;
   bool keepPixels = false;  // keep the CPU copy after upload, for code that reads it every frame
 

@@ -179,7 +179,7 @@ std::unique_ptr<FontAtlas> FontAtlas::bake(std::shared_ptr<const Impl> font, int
     }
     return rgba;
   });
-  // Sampled as the sprites are (mip levels, trilinear): software GL compiles a
+  // Sampled as the sprites are (mip levels, clamped): software GL compiles a
   // shader per way of sampling, and the interface then needs only one.
   atlas->texture->wrap = Texture::Wrap::Clamp;
   return atlas;

@@ -47,9 +47,9 @@ glm::vec4 Graphic::inheritedTint() const {
 void Image::setSprite(const std::string& resourcePath) {
   sprite = Texture::load(resourcePath);
   if (sprite) {
+    // Sampled as every texture is but clamped: one way of sampling for the
+    // interface, one shader variant for software GL to compile.
     sprite->wrap = Texture::Wrap::Clamp;
-    sprite->filter = Texture::Filter::Trilinear;
-    sprite->mipmaps = true;
   }
 }
 

@@ -59,7 +59,7 @@ TEST_F(TextureTest, PngLoadsBottomRowFirstAndIsSharedByPath) {
   // Defaults: repeat and mipmapped.
   EXPECT_EQ(t->wrap, Texture::Wrap::Repeat);
   EXPECT_TRUE(t->mipmaps);
-  EXPECT_EQ(t->filter, Texture::Filter::Trilinear);
+  EXPECT_EQ(t->filter, Texture::Filter::Bilinear);
   // Once no one holds it, a load reads the file again.
   t.reset();
   const unsigned char changed[] = {9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255};
