@@ -5,7 +5,6 @@
 // fit an upright 720x1280 screen.
 #include "scenes/FrontEnd.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,10 +122,11 @@ struct FrontEndSettings {
 FrontEndSettings readSettings() {
   FrontEndSettings s;
   const std::string path = tc::assets::file("front_end", ".json");
-  std::ifstream in(path);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string why = "not a JSON object";
+  const std::optional<std::string> text = tc::assets::readText(path, &why);
+  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   if (!j.is_object()) {
-    tc::log::warning("Cannot read " + path + ": the menu's links stay closed");
+    tc::log::warning("Cannot read " + path + " (" + why + "): the menu's links stay closed");
     return s;
   }
   auto str = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : ""; };

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -135,14 +133,11 @@ LevelBook parseLevels(std::string_view text, std::vector<std::string>& problems)
 const LevelBook& levelBook() {
   static const LevelBook book = [] {
     const std::string path = tc::assets::file("Levels/levels", ".json");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
+    std::string why;
+    const std::optional<std::string> text = tc::assets::readText(path, &why);
     std::vector<std::string> problems;
-    if (in.is_open())
-      text << in.rdbuf();
-    else
-      problems.push_back("cannot be read");
-    LevelBook b = parseLevels(text.str(), problems);
+    if (!text) problems.push_back("cannot be read: " + why);
+    LevelBook b = parseLevels(text.value_or(""), problems);
     for (const std::string& p : problems) tc::log::warning("Levels " + path + ": " + p);
     return b;
   }();

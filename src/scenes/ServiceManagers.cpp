@@ -1,7 +1,6 @@
 #include "scenes/ServiceManagers.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -82,10 +81,11 @@ tc::GameObject* notice(tc::GameObject* canvas, const std::string& name, const st
 
 std::vector<RemoteConfigKeys> bundledKeys() {
   std::vector<RemoteConfigKeys> keys;
-  std::ifstream in(bundledConfigPath());
-  const auto doc = nlohmann::ordered_json::parse(in, nullptr, false);
+  std::string why = "not a JSON object";
+  const std::optional<std::string> text = tc::assets::readText(bundledConfigPath(), &why);
+  const auto doc = text ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
   if (!doc.is_object()) {
-    tc::log::warning("Cannot read the remote switch defaults in " + bundledConfigPath());
+    tc::log::warning("Cannot read the remote switch defaults in " + bundledConfigPath() + " (" + why + ")");
     return keys;
   }
   for (const auto& [name, value] : doc.items())

@@ -41,11 +41,12 @@ bool exists(std::string_view resource, std::string_view extension) {
   return std::filesystem::is_regular_file(file(resource, extension), ec);
 }
 
-std::optional<std::string> readText(const std::string& path, std::string* why, size_t maxBytes) {
+std::optional<std::string> readText(const std::string& path, std::string* why, size_t maxBytes, bool* tooLarge) {
   auto fail = [&](const std::string& reason) -> std::optional<std::string> {
     if (why) *why = reason;
     return std::nullopt;
   };
+  if (tooLarge) *tooLarge = false;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return fail("a folder, not a file");
   std::ifstream in(path, std::ios::binary);
@@ -55,7 +56,11 @@ std::optional<std::string> readText(const std::string& path, std::string* why, s
   char chunk[1 << 16];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     text.append(chunk, size_t(in.gcount()));
-    if (text.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes >> 20) + " MB");
+    if (text.size() > maxBytes) {
+      if (tooLarge) *tooLarge = true;
+      return fail(maxBytes >= (1u << 20) ? "larger than " + std::to_string(maxBytes >> 20) + " MB"
+                                         : "larger than " + std::to_string(maxBytes) + " bytes");
+    }
   }
   if (in.bad()) return fail("a read failed");
   return text;

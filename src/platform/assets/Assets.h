@@ -20,8 +20,9 @@ bool exists(std::string_view resource, std::string_view extension);
 inline constexpr size_t kMaxTextBytes = 16u << 20;
 
 // The whole of a text file (any path, bytes as they are), or nothing when it
-// cannot be read, is a folder or is larger than maxBytes; `why` then says which.
+// cannot be read, is a folder or is larger than maxBytes; `why` then says which,
+// and `tooLarge` is set for the last.
 std::optional<std::string> readText(const std::string& path, std::string* why = nullptr,
-                                    size_t maxBytes = kMaxTextBytes);
+                                    size_t maxBytes = kMaxTextBytes, bool* tooLarge = nullptr);
 
 }  // namespace tc::assets

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
 
+#include "platform/assets/Assets.h"
 #include "platform/log/Log.h"
 #include "platform/net/Backend.h"
 
@@ -56,19 +56,18 @@ Response failure(std::string why) {
 // file:// addresses name a local path: file:///abs/path or file://relative/path.
 Response readFile(const Request& request) {
   const std::string path = request.url.substr(7);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return failure("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string body = std::move(s).str();
-  if (body.size() > request.maxBytes) {
-    Response r = failure("reply longer than " + std::to_string(request.maxBytes) + " bytes");
-    r.tooLong = true;
+  std::string why;
+  bool tooLong = false;
+  std::optional<std::string> body = assets::readText(path, &why, request.maxBytes, &tooLong);
+  if (!body) {
+    Response r = failure(tooLong ? "reply longer than " + std::to_string(request.maxBytes) + " bytes"
+                                 : "cannot read " + path + ": " + why);
+    r.tooLong = tooLong;
     return r;
   }
   Response r;
   r.status = 200;
-  r.body = std::move(body);
+  r.body = std::move(*body);
   return r;
 }
 

@@ -143,6 +143,26 @@ TEST_F(NetTest, FileAddressesReadBundledDataAlsoOffline) {
   std::filesystem::remove(path);
 }
 
+// A file address is outside input (--config-url): a folder is an error and a
+// device that never ends stops at the reply limit instead of filling memory.
+TEST_F(NetTest, FileAddressesStopAtTheReplyLimit) {
+  struct Case {
+    const char* url;
+    bool tooLong;
+  } cases[] = {{"file:///dev/zero", true}, {"file:///tmp", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Request file;
+    file.url = c.url;
+    file.maxBytes = 1 << 20;
+    const Response r = roundTrip(file);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.tooLong, c.tooLong);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(r.body.empty());
+  }
+}
+
 TEST_F(NetTest, ReachabilityFollowsOfflineBeforeAnyOverride) {
   tc::net::setReachableOverride(true);
   EXPECT_TRUE(tc::net::internetReachable());
