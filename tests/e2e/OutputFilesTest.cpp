@@ -19,20 +19,6 @@ struct Outcome {
   std::string out;
 };
 
-// prefix: environment changes put before the command (for example "env -u DISPLAY").
-Outcome topcorner(const std::string& args, const std::string& prefix = "") {
-  const std::string cmd = prefix + " " TC_BUILD_DIR "/topcorner --data-dir " +
-                          (fs::temp_directory_path() / "tc-e2e-output-store").string() + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, "popen failed"};
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
 std::string contents(const fs::path& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -46,6 +32,22 @@ class OutputFilesTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
+
+  // The game with its store in this test's folder (tests run side by side).
+  // prefix: environment changes put before the command (for example "env -u DISPLAY").
+  Outcome topcorner(const std::string& args, const std::string& prefix = "") const {
+    const std::string cmd =
+        prefix + " " TC_BUILD_DIR "/topcorner --data-dir " + (dir / "store").string() + " " + args + " 2>&1";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+
   fs::path dir;
 };
 
