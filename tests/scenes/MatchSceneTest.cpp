@@ -230,6 +230,25 @@ TEST_F(MatchTest, PauseFreezesTheSeriesAndResumeReleasesIt) {
   EXPECT_NE(Shoot::share->transform().position(), spot) << "the next spot came once resumed";
 }
 
+// The phone's back key (Escape on a desktop) pauses, resumes, and leaves from an end panel.
+TEST_F(MatchTest, TheBackKeyPausesResumesAndFromAnEndPanelGoesHome) {
+  startSingle(0);
+  ShootManager* screen = ShootManager::Instance.get();
+  auto back = [&] {
+    tc::Input::pressBack();
+    frames(1);
+  };
+  back();
+  EXPECT_TRUE(shown(screen->pausePanel));
+  EXPECT_EQ(tc::Time::timeScale(), 0);
+  back();
+  EXPECT_FALSE(shown(screen->pausePanel));
+  EXPECT_EQ(tc::Time::timeScale(), 1);
+  screen->failPanel->setActive(true);
+  back();
+  EXPECT_EQ(tc::Engine::get().activeSceneName(), "MainMenu");
+}
+
 TEST_F(MatchTest, TheStartIsReportedAndTheFailPanelAsksForItsAdvertisements) {
   TempStore store;
   tc::ads::MobileAds::reset();

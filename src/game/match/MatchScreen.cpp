@@ -9,6 +9,7 @@
 #include "game/services/AdsManager.h"
 #include "game/wall/Wall.h"
 #include "platform/audio/Audio.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
@@ -126,5 +127,18 @@ void MatchScreen::Resume() {
 }
 
 void MatchScreen::Home() { tc::Engine::get().loadScene("MainMenu"); }
+
+void MatchScreen::update() {
+  if (!tc::Input::backPressed()) return;
+  if (AdsManagerNEW::Instance && AdsManagerNEW::Instance->fullScreenAdOpen()) return;
+  const bool ended = std::ranges::any_of(std::array{&completePanel, &failPanel, &winPanel, &lossPanel, &TiePanel},
+                                         [](const tc::Ref<tc::GameObject>* p) { return *p && (*p)->activeSelf(); });
+  if (ended)
+    Home();
+  else if (paused())
+    Resume();
+  else
+    Pause();
+}
 
 void MatchScreen::DoubleReward() { requestReward(RewardFor::MatchBonus); }

@@ -61,6 +61,9 @@ class MatchScreen : public tc::Component {
   // The completion panel's bonus: a rewarded video for 500 more coins.
   void DoubleReward();
   bool paused() const { return pausePanel && pausePanel->activeSelf(); }
+  // The device's back key: pauses a match, resumes a paused one, and from an end
+  // panel goes home. A full-screen ad keeps the key while it is open.
+  void update() override;
 
  protected:
   void onEnable() override;
