@@ -1,11 +1,18 @@
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/App.h"
 #include "tests/platform/services/ServicesFixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -162,21 +169,31 @@ TEST_F(AnalyticsTest, BadNamesAndAnUnwritableQueueThrow) {
   std::filesystem::remove(file);
 }
 
+// The killed writer is this test again, in a process of its own started afresh:
+// a fork of this one, whose server thread may hold a lock, can hang in the child.
 TEST_F(AnalyticsTest, QueuedEventsSurviveTheProcessBeingKilled) {
-  std::filesystem::create_directories(dir);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  if (const char* writerDir = std::getenv("TC_ANALYTICS_KILLED_WRITER")) {
     Analytics::Options o;
-    o.dataDir = dir.string();
+    o.dataDir = writerDir;
     Analytics a(o);
     for (int i = 0; i < 20; ++i) a.logEvent("killed_" + std::to_string(i));
     raise(SIGKILL);  // no destructor, no flush
-    _exit(0);
   }
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> args = {"/proc/self/exe",
+                                   "--gtest_filter=AnalyticsTest.QueuedEventsSurviveTheProcessBeingKilled"};
+  std::vector<std::string> env = {"TC_ANALYTICS_KILLED_WRITER=" + dir.string()};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& e : env) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
   int st = 0;
   ASSERT_EQ(waitpid(child, &st, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(st));
+  ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << "the writer did not reach its kill";
   auto a = make(100);
   EXPECT_EQ(a->queued(), 20u);
   upload(*a);
