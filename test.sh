@@ -10,7 +10,7 @@ cmake --build "$build" -j "$jobs"
 cd "$build"
 # Window tests need a display: give them a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --timeout 300 -j "$jobs" ${CTEST_ARGS:-}
 else
-  ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+  ctest --output-on-failure --timeout 300 -j "$jobs" ${CTEST_ARGS:-}
 fi
