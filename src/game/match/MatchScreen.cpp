@@ -131,8 +131,9 @@ void MatchScreen::Home() { tc::Engine::get().loadScene("MainMenu"); }
 void MatchScreen::update() {
   if (!tc::Input::backPressed()) return;
   if (AdsManagerNEW::Instance && AdsManagerNEW::Instance->fullScreenAdOpen()) return;
-  const bool ended = std::ranges::any_of(std::array{&completePanel, &failPanel, &winPanel, &lossPanel, &TiePanel},
-                                         [](const tc::Ref<tc::GameObject>* p) { return *p && (*p)->activeSelf(); });
+  const std::array ends{&completePanel, &failPanel, &winPanel, &lossPanel, &TiePanel};
+  const bool ended =
+      std::any_of(ends.begin(), ends.end(), [](const tc::Ref<tc::GameObject>* p) { return *p && (*p)->activeSelf(); });
   if (ended)
     Home();
   else if (paused())

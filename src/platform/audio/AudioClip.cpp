@@ -156,9 +156,12 @@ struct AudioClip::Decoding {
 };
 
 namespace {
-void startDecoding(std::function<std::vector<int16_t>()>& decode, std::future<std::vector<int16_t>>& samples) {
+// On a page there are no threads (std::async would wait forever for one): clips
+// decode when first played.
+void startDecoding([[maybe_unused]] std::function<std::vector<int16_t>()>& decode,
+                   [[maybe_unused]] std::future<std::vector<int16_t>>& samples) {
+#ifndef __EMSCRIPTEN__
   if (samples.valid()) return;
-#ifndef __EMSCRIPTEN__  // no threads on a page, where std::async waits forever for one it cannot start
   try {
     samples = std::async(std::launch::async, decode);
   } catch (const std::system_error&) {  // no threads here: decoded when first played
