@@ -95,8 +95,9 @@ std::optional<WavInfo> measureWav(const std::string& file) {
   for (std::string chunk = read(8); chunk.size() == 8; chunk = read(8)) {
     const uint32_t size = le(chunk, 4, 4);
     if (chunk.compare(0, 4, "fmt ") == 0) {
+      if (size < 16 || size > 64) return std::nullopt;  // 16 to 40 bytes in every encoding we read
       const std::string f = read(size);
-      if (size < 16 || f.size() != size) return std::nullopt;
+      if (f.size() != size) return std::nullopt;
       const uint32_t tag = le(f, 0, 2), channels = le(f, 2, 2), rate = le(f, 4, 4), bits = le(f, 14, 2);
       blockAlign = le(f, 12, 2);
       const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);

@@ -163,6 +163,7 @@ TEST_F(ClipTest, UnreadableFilesGiveNullAndOneWarningEach) {
       {"empty file", ""},
       {"text", "this is not a sound\n"},
       {"header cut short", riff(fmt(1, 1, 16) + samples).substr(0, 20)},
+      {"format chunk claiming 4 GB", riff("fmt " + u32(0xFFFFFFF0u) + fmt(1, 1, 16).substr(8) + samples)},
       {"no fmt chunk", riff(samples)},
       {"no data chunk", riff(fmt(1, 1, 16))},
       {"unknown encoding", riff(fmt(0x2000, 1, 16) + samples)},
