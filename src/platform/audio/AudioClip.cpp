@@ -47,12 +47,36 @@ struct Decoded {
   int channels = 0;
 };
 
+constexpr size_t kMaxWavBytes = 64u << 20;
+
+// SDL sizes its buffer by what a chunk claims before reading it: a header that
+// claims 4 GB would have it allocate 4 GB. Each chunk is cut to the bytes the file
+// holds (so a file cut short keeps what it has).
+void fitChunks(std::string& riff) {
+  auto get = [&](size_t at) {
+    return uint32_t(uint8_t(riff[at])) | uint32_t(uint8_t(riff[at + 1])) << 8 | uint32_t(uint8_t(riff[at + 2])) << 16 |
+           uint32_t(uint8_t(riff[at + 3])) << 24;
+  };
+  for (size_t at = 12; at + 8 <= riff.size();) {
+    const size_t room = riff.size() - at - 8;
+    size_t length = get(at + 4);
+    if (length > room) {
+      length = room;
+      for (int i = 0; i < 4; ++i) riff[at + 4 + size_t(i)] = char(length >> (8 * i));
+    }
+    at += 8 + length + (length & 1);
+  }
+}
+
 // SDL reads every common WAV encoding (PCM 8/16/24/32, float, ADPCM); we keep 16 bits.
 std::optional<Decoded> decodeWav(const std::string& file) {
+  std::optional<std::string> bytes = assets::readText(file, nullptr, kMaxWavBytes);
+  if (!bytes) return std::nullopt;
+  fitChunks(*bytes);
   SDL_AudioSpec wav{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) return std::nullopt;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, &wav, &buf, &len)) return std::nullopt;
   const detail::PcmFormat from{wav.format, wav.channels, wav.freq};
   const detail::PcmFormat to{AUDIO_S16SYS, wav.channels, wav.freq};
   auto pcm = detail::convertPcm(buf, len, from, to);
@@ -63,7 +87,7 @@ std::optional<Decoded> decodeWav(const std::string& file) {
   d.channels = wav.channels;
   const size_t frameBytes = sizeof(int16_t) * size_t(d.channels);
   d.samples.resize(pcm->size() / frameBytes * size_t(d.channels));
-  std::memcpy(d.samples.data(), pcm->data(), d.samples.size() * sizeof(int16_t));
+  if (!d.samples.empty()) std::memcpy(d.samples.data(), pcm->data(), d.samples.size() * sizeof(int16_t));
   return d;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <fstream>
+
 #include "AudioFixture.h"
 
 namespace tc::test {
@@ -66,6 +70,22 @@ TEST_F(ClipTest, ACutShortWavIsAsLongAsWhatItHolds) {
   EXPECT_EQ(clip->frames(), 900u);
   EXPECT_EQ(clip->samples().size(), 900u);
   EXPECT_EQ(clip->samples()[500], int16_t(std::lround(ramp(1000)[500] * 32767)));
+
+  // A data chunk claiming 4 GB: the same 900 frames, and nothing allocated for the claim.
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  bytes.replace(data + 4, 4, "\xF0\xFF\xFF\xFF");
+  writeBytes(path, bytes);
+  AudioClip::clearCache();
+  auto claimed = AudioClip::load("Sound/cut");
+  ASSERT_NE(claimed, nullptr);
+  EXPECT_EQ(claimed->frames(), 900u);
+  EXPECT_EQ(claimed->samples().size(), 900u);
 }
 
 // The loops ship as Ogg Vorbis: an .ogg beside a .wav of the same resource wins.
