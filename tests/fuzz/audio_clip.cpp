@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::ofstream(gFile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   std::streamsize(size));
+  std::ofstream(gFile, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   tc::AudioClip::clearCache();
   auto clip = tc::AudioClip::load("Sound/clip");
   if (clip && clip->samples().size() != clip->frames() * size_t(clip->channels())) __builtin_trap();
