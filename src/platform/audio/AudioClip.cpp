@@ -71,7 +71,11 @@ void fitChunks(std::string& riff) {
 // SDL reads every common WAV encoding (PCM 8/16/24/32, float, ADPCM); we keep 16 bits.
 std::optional<Decoded> decodeWav(const std::string& file) {
   std::optional<std::string> bytes = assets::readText(file, nullptr, kMaxWavBytes);
-  if (!bytes) return std::nullopt;
+  // SDL also takes a file without its RIFF header, whose chunks fitChunks cannot find.
+  if (!bytes || bytes->size() < 12 || bytes->compare(0, 4, "RIFF") != 0 || bytes->compare(8, 4, "WAVE") != 0) {
+    SDL_SetError("not a RIFF WAVE file");
+    return std::nullopt;
+  }
   fitChunks(*bytes);
   SDL_AudioSpec wav{};
   Uint8* buf = nullptr;

@@ -183,6 +183,7 @@ TEST_F(ClipTest, UnreadableFilesGiveNullAndOneWarningEach) {
       {"empty file", ""},
       {"text", "this is not a sound\n"},
       {"header cut short", riff(fmt(1, 1, 16) + samples).substr(0, 20)},
+      {"no RIFF header", riff(fmt(1, 1, 16) + "data" + u32(0xAF0014ACu)).substr(8)},
       {"format chunk claiming 4 GB", riff("fmt " + u32(0xFFFFFFF0u) + fmt(1, 1, 16).substr(8) + samples)},
       {"no fmt chunk", riff(samples)},
       {"no data chunk", riff(fmt(1, 1, 16))},
