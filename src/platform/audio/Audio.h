@@ -58,7 +58,9 @@ class AudioClip {
  private:
   struct Decoding;
   AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels);
-  void decodeLater(std::function<std::vector<int16_t>()> decode);
+  // A clip whose layout is known and whose samples come from `decode`, later.
+  static std::shared_ptr<AudioClip> measured(std::string name, int sampleRate, int channels, size_t frames,
+                                             std::function<std::vector<int16_t>()> decode);
 
   std::string _name;
   mutable std::vector<int16_t> _samples;

@@ -49,17 +49,20 @@ struct Decoded {
 
 constexpr size_t kMaxWavBytes = 64u << 20;
 
+// The unsigned number of `bytes` bytes at `at`, least significant first (RIFF's order).
+uint32_t littleEndian(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
+  return v;
+}
+
 // SDL sizes its buffer by what a chunk claims before reading it: a header that
 // claims 4 GB would have it allocate 4 GB. Each chunk is cut to the bytes the file
 // holds (so a file cut short keeps what it has).
 void fitChunks(std::string& riff) {
-  auto get = [&](size_t at) {
-    return uint32_t(uint8_t(riff[at])) | uint32_t(uint8_t(riff[at + 1])) << 8 | uint32_t(uint8_t(riff[at + 2])) << 16 |
-           uint32_t(uint8_t(riff[at + 3])) << 24;
-  };
   for (size_t at = 12; at + 8 <= riff.size();) {
     const size_t room = riff.size() - at - 8;
-    size_t length = get(at + 4);
+    size_t length = littleEndian(riff, at + 4, 4);
     if (length > room) {
       length = room;
       for (int i = 0; i < 4; ++i) riff[at + 4 + size_t(i)] = char(length >> (8 * i));
@@ -108,11 +111,6 @@ std::optional<WavInfo> measureWav(const std::string& file) {
     std::string b(n, '\0');
     return in.read(b.data(), std::streamsize(n)) ? b : std::string();
   };
-  auto le = [](const std::string& b, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + size_t(i)]);
-    return v;
-  };
   const std::string riff = read(12);
   if (riff.size() != 12 || riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0) return std::nullopt;
   std::error_code ec;
@@ -121,13 +119,14 @@ std::optional<WavInfo> measureWav(const std::string& file) {
   std::optional<WavInfo> info;
   uint32_t blockAlign = 0;
   for (std::string chunk = read(8); chunk.size() == 8; chunk = read(8)) {
-    const uint32_t size = le(chunk, 4, 4);
+    const uint32_t size = littleEndian(chunk, 4, 4);
     if (chunk.compare(0, 4, "fmt ") == 0) {
       if (size < 16 || size > 64) return std::nullopt;  // 16 to 40 bytes in every encoding we read
       const std::string f = read(size);
       if (f.size() != size) return std::nullopt;
-      const uint32_t tag = le(f, 0, 2), channels = le(f, 2, 2), rate = le(f, 4, 4), bits = le(f, 14, 2);
-      blockAlign = le(f, 12, 2);
+      const uint32_t tag = littleEndian(f, 0, 2), channels = littleEndian(f, 2, 2), rate = littleEndian(f, 4, 4),
+                     bits = littleEndian(f, 14, 2);
+      blockAlign = littleEndian(f, 12, 2);
       const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
       const bool floats = tag == 3 && bits == 32;
       if (!(pcm || floats) || channels < 1 || channels > 8 || rate == 0 || rate > 384000 ||
@@ -218,10 +217,14 @@ const std::vector<int16_t>& AudioClip::samples() const {
 
 // Decoded on a worker while a sound device is open, else only when first played:
 // a game without one never holds the samples.
-void AudioClip::decodeLater(std::function<std::vector<int16_t>()> decode) {
-  _decoding = std::make_unique<Decoding>();
-  _decoding->decode = std::move(decode);
-  if (Audio::deviceActive()) startDecoding(_decoding->decode, _decoding->samples);
+std::shared_ptr<AudioClip> AudioClip::measured(std::string name, int sampleRate, int channels, size_t frames,
+                                               std::function<std::vector<int16_t>()> decode) {
+  auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(name), {}, sampleRate, channels));
+  clip->_frames = frames;
+  clip->_decoding = std::make_unique<Decoding>();
+  clip->_decoding->decode = std::move(decode);
+  if (Audio::deviceActive()) startDecoding(clip->_decoding->decode, clip->_decoding->samples);
+  return clip;
 }
 
 void AudioClip::decodeAhead() {
@@ -258,16 +261,13 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view resourcePath) {
       return nullptr;
     }
     // Seconds of music take tens of milliseconds to decode: not on the way to the first frame.
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip(lastPart(resourcePath), {}, info->rate, info->channels));
-    clip->_frames = info->frames;
-    clip->decodeLater([file, i = *info] { return decodeOgg(file, i); });
+    auto clip = measured(lastPart(resourcePath), info->rate, info->channels, info->frames,
+                         [file, i = *info] { return decodeOgg(file, i); });
     c.clips.emplace(file, clip);
     return clip;
   }
   if (const auto info = measureWav(file)) {
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip(lastPart(resourcePath), {}, info->rate, info->channels));
-    clip->_frames = info->frames;
-    clip->decodeLater([file, i = *info] {
+    auto clip = measured(lastPart(resourcePath), info->rate, info->channels, info->frames, [file, i = *info] {
       auto decoded = decodeWav(file);
       std::vector<int16_t> samples;
       if (decoded && decoded->channels == i.channels)

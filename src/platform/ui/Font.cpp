@@ -44,7 +44,7 @@ std::shared_ptr<const FontAtlas::Impl> loadFont(bool bold) {
   return cache[bold];
 }
 
-// Printable ASCII, Latin-1, and the few symbols our screens use.
+// Printable ASCII, Latin-1 (only with everyGlyph), and the few symbols our screens use.
 std::vector<uint32_t> charset(bool everyGlyph) {
   std::vector<uint32_t> cps;
   for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
